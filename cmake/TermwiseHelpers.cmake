@@ -1,0 +1,16 @@
+# termwise_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# Declares one GoogleTest program and registers its tests with CTest. Every test gets a fresh device
+# root from the test main, so no test touches the user's data.
+function(termwise_test name)
+  if(NOT TERMWISE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} TermwiseTestMain GTest::gtest GTest::gmock)
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TERMWISE_BUILD_DIR=${PROJECT_BINARY_DIR}/bin")
+endfunction()
