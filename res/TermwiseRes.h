@@ -5,6 +5,18 @@
 // time (dlopen "libTermwiseRes.so", then dlsym the names below; the *Fn typedefs give their types).
 // Everything it hands out is constant data inside the library: valid while the library is loaded,
 // never to be freed or written by the caller. Every function may be called from any thread.
+//
+// What the library holds (texts and menus are edited in strings.txt and menus.txt beside this file):
+//   Strings   32836 and 65008..65219 (every number the program, the data library and the Today item
+//             use); 65193 is a spare message for a failed backup copy.
+//   Menus     128  main window, no course chosen      148  main window, a course chosen
+//             139  course dialog                      152  instructor dialog, one course
+//             153  instructor dialog, all instructors 154  coursework dialog
+//   Toolbar   128  main window (pictures: BITMAP 128, cells of 16 x 16 on RGB(192,192,192), the
+//                  background colour to leave out when drawing)
+//   Images    IMAGE 101  splash picture, JPEG, 240 x 320
+//             BITMAP 128 toolbar strip, BMP
+//   Dialogs   135  the common dialog template, empty
 #pragma once
 
 #ifdef __cplusplus
