@@ -39,18 +39,3 @@ bool IsValidNumberText(const CString& text, bool allowPoint) {
     }
     return true;
 }
-
-CString FormatNumber(double value) {
-    if (value == 0.0) return u"0";
-    // Whole numbers beyond int range still print without a fraction, and without overflowing an int.
-    if (value == std::trunc(value)) {
-        if (std::fabs(value) < 2147483648.0) return CString::FormatText(u"%d", static_cast<int>(value));
-        return CString::FormatText(u"%.0f", value);
-    }
-    CString text = CString::FormatText(u"%f", value);
-    int end = text.GetLength();
-    while (end > 0 && text[end - 1] == u'0') --end;
-    // A value too small for six decimals would otherwise end in a bare point ("0.").
-    if (end > 0 && text[end - 1] == u'.') --end;
-    return text.Left(end);
-}

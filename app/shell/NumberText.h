@@ -17,7 +17,3 @@ double ParseNumberText(const CString& text);
 // Whether `text` is a number the numeric edits accept: every character a digit, a "-" at the first
 // position only, and (when `allowPoint`) a "." at most once. The empty text is valid.
 bool IsValidNumberText(const CString& text, bool allowPoint);
-
-// The shortest text of a number: "0" for 0, "%d" form for a whole number, otherwise "%f" with the
-// trailing zeros removed.
-CString FormatNumber(double value);

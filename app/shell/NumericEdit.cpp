@@ -11,6 +11,7 @@
 #include "ClipboardMenu.h"
 #include "ControlId.h"
 #include "InputPanel.h"
+#include "GradeFormat.h"
 #include "NumberText.h"
 #include "QtText.h"
 #include "TapAndHold.h"

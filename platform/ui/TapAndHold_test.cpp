@@ -10,7 +10,7 @@ namespace {
 
 using termwise_testing::WaitFor;
 
-class TapAndHoldTest : public testing::Test {
+class TapAndHoldTest : public testing::Test, public termwise_testing::WithQtApp {
 protected:
     void SetUp() override {
         termwise_testing::QtApp();

@@ -12,6 +12,11 @@ namespace termwise_testing {
 // CTest).
 QApplication& QtApp();
 
+// A base for fixtures that hold widgets as members: it makes the application before they are built.
+struct WithQtApp {
+    WithQtApp() { QtApp(); }
+};
+
 // Processes events until `done` answers true or `timeoutMs` passes; the last answer of `done`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000);
 
