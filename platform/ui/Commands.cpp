@@ -37,6 +37,7 @@ void FillMenu(QMenu* menu, const std::vector<MenuItemDesc>& items, ICommandTarge
             FillMenu(sub, item.children, target);
         } else {
             QAction* action = MakeCommandAction(item.text, item.id, menu);
+            action->setCheckable(item.checkable);
             QObject::connect(action, &QAction::triggered, menu, [target, id = item.id] { target->OnCommand(id); });
             menu->addAction(action);
         }

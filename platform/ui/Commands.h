@@ -52,12 +52,13 @@ protected:
 // One entry of a menu description. An entry with children opens a submenu; an entry with no text, no
 // id and no children is a separator; any other entry issues its command id.
 struct MenuItemDesc {
-    MenuItemDesc(CString text = {}, int id = 0, std::vector<MenuItemDesc> children = {})
-        : text(std::move(text)), id(id), children(std::move(children)) {}
+    MenuItemDesc(CString text = {}, int id = 0, std::vector<MenuItemDesc> children = {}, bool checkable = false)
+        : text(std::move(text)), id(id), children(std::move(children)), checkable(checkable) {}
 
     CString text;  // "&" marks the mnemonic
     int id = 0;
     std::vector<MenuItemDesc> children;
+    bool checkable = false;  // shows a check mark while its option is on
 
     static MenuItemDesc Separator() { return {}; }
     bool IsSeparator() const { return text.IsEmpty() && id == 0 && children.empty(); }
