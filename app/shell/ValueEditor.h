@@ -15,6 +15,7 @@ public:
 
     // As CInlineEditor::Create, with a prompt shown centred above the fields (empty: none).
     BOOL Create(QWidget* parent, const QRect& rect, int editorId, const CString& prompt);
+    using CInlineEditor::Create;  // no prompt
 
     // The row to edit; OK hands back a ValueListRow* with the value read from the edit (-1.0 when it
     // is empty) and the other fields as given here.
