@@ -17,8 +17,9 @@ namespace {
 
 constexpr const char16_t* kNextRecordIDName = u"TWNextRecordID";
 constexpr const char16_t* kTodayItemKey = u"Software\\Microsoft\\Today\\Items\\Termwise";
-constexpr const char16_t* kResourceLibrary = u"/libTermwiseRes.so";
-constexpr const char16_t* kUpgradeLibrary = u"/libTermwiseUpgrade.so";
+// The handheld's file names, mapped to this platform's ("/libTermwiseRes.so") when loaded.
+constexpr const char16_t* kResourceLibrary = u"\\TermwiseRes.dll";
+constexpr const char16_t* kUpgradeLibrary = u"\\TermwiseUpgrade.dll";
 // A resource string is read into a buffer of this many characters, terminator included.
 constexpr int kTabTextBuffer = 512;
 
@@ -76,6 +77,11 @@ struct AllTables {
     }
 };
 
+// The installation path plus a file name of the package, as this platform names the file.
+std::string InstalledFile(const char16_t* name) {
+    return module::MapFileName((GetInstallationPath() + name).ToUtf8());
+}
+
 void CreateRecordIDCounter() {
     CCeDBDatabaseEx counter;
     counter.SetMount(CDataTable::GetMount());
@@ -98,10 +104,11 @@ void SeedAppState(CAppStateTable& table) {
 // caption stays empty.
 std::array<CString, kDefaultTabs.size()> LoadTabTexts() {
     std::array<CString, kDefaultTabs.size()> texts;
-    module::Module res = module::Load(GetInstallationPath() + kResourceLibrary);
+    module::Handle res = module::Load(InstalledFile(kResourceLibrary));
     for (std::size_t i = 0; i < kDefaultTabs.size(); ++i) {
         texts[i] = module::LoadStringResource(res, kDefaultTabs[i].textID).Left(kTabTextBuffer - 1);
     }
+    module::Free(res);
     return texts;
 }
 
@@ -162,15 +169,15 @@ void AddSemesterToCourseOrder(CCourseOrderTable& table) {
 // Runs the installed upgrade library's "UpgradeDatabase" once. Returns the library's path when one was
 // installed, so the caller can delete it once the upgrade is stored; empty when none was installed.
 std::filesystem::path RunUpgrade() {
-    CString path = GetInstallationPath() + kUpgradeLibrary;
-    module::Module upgrade = module::Load(path);
+    const std::string path = InstalledFile(kUpgradeLibrary);
+    module::Handle upgrade = module::Load(path);
     if (!upgrade) return {};
     using UpgradeFunction = int (*)();
-    if (auto upgradeDatabase = reinterpret_cast<UpgradeFunction>(module::GetProcAddress(upgrade, "UpgradeDatabase"))) {
+    if (auto upgradeDatabase = reinterpret_cast<UpgradeFunction>(module::Symbol(upgrade, "UpgradeDatabase"))) {
         upgradeDatabase();
     }
     module::Free(upgrade);
-    return std::filesystem::path(path.ToUtf8());
+    return std::filesystem::path(path);
 }
 
 }  // namespace
@@ -220,7 +227,7 @@ extern "C" int DllRegisterServer() {
 }
 
 extern "C" int DllUnregisterServer() {
-    registry::DeleteKey(registry::HKEY_LOCAL_MACHINE, kTodayItemKey);
+    registry::DeleteKey(registry::Hive::kLocalMachine, kTodayItemKey);
     DeleteDatabase();
     return 0;
 }

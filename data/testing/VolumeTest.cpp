@@ -16,7 +16,9 @@ namespace {
 std::atomic<int> g_volumeCount{0};
 
 void SetUserPath(const char16_t* value, const std::filesystem::path& path) {
-    registry::SetString(registry::HKEY_CURRENT_USER, u"Software\\Termwise", value, CString(path.string()));
+    registry::Key key;
+    ASSERT_TRUE(registry::CreateKey(registry::Hive::kCurrentUser, u"Software\\Termwise", &key));
+    ASSERT_TRUE(registry::WriteString(key, value, CString(path.string())));
 }
 
 }  // namespace
