@@ -126,6 +126,19 @@ protected:
     double GetDoubleProp(WORD ident, double missing = 0.0);
     void SetDoubleProp(WORD ident, double value);
 
+    // As GetPropFromID, but a property the read filter leaves out is added with its default all the
+    // same, for the setters that must always land their value in the current record. Null only for an
+    // identifier that is not one of the table's properties.
+    CCeDBProp* ForcePropFromID(WORD ident) {
+        if (CCeDBProp* prop = GetPropFromID(ident)) return prop;
+        for (WORD i = 0; i < m_nNewRecordProps; ++i) {
+            if (m_pNewRecordProps[i].GetIdent() != ident) continue;
+            m_record.props.push_back(m_pNewRecordProps[i]);
+            return &m_record.props.back();
+        }
+        return nullptr;
+    }
+
     // The record as last read, for tests and the byte form.
     const CCeDBRecord& CurrentRecord() const { return m_record; }
 
