@@ -161,9 +161,6 @@ BOOL CDataTable::MoveToRecord(const DWORD& recordID) {
     wanted.SetULong(recordID);
     const SeekType equal = SeekEqual;
 
-    // Positioning by record identifier needs a sort order to come back to.
-    if (!m_pCurrentSort) return FALSE;
-
     if (m_pCurrentSort == RecordIDSort()) {
         SetSeekValue(&wanted, equal);
         const BOOL found = MoveFirst();
@@ -171,19 +168,27 @@ BOOL CDataTable::MoveToRecord(const DWORD& recordID) {
         return found;
     }
 
+    // The unsorted open of an object-store table has no order to seek in; it is left the same way
+    // as a sorted one, and a table that was never opened has nothing to come back to.
+    const bool unsorted = m_pCurrentSort == nullptr;
+    if (unsorted && !m_db.IsOpen()) return FALSE;
+    const WORD sortIdent = unsorted ? kPropRecordID : m_pCurrentSort->GetIdent();
+
     // The keyed seek needs the record-identifier order; the cursor is then carried back into the
     // caller's order by object identifier.
-    const WORD sortIdent = m_pCurrentSort->GetIdent();
     const WORD recordIDOrder = kPropRecordID;
     Close();
-    // The record-identifier order also for an object-store table, whose plain Open is unsorted.
     Open(recordIDOrder);
     SetSeekValue(&wanted, equal);
     const BOOL found = MoveFirst();
     const CEOID oid = found ? m_record.oid : 0;
     SetSeekValue(nullptr, equal);
     Close();
-    Open(sortIdent);
+    if (unsorted) {
+        Open();
+    } else {
+        Open(sortIdent);
+    }
     if (oid) m_db.SeekToOid(oid);
     return found;
 }
@@ -250,7 +255,7 @@ BOOL CDataTable::NewRecord() {
     state->SetUShort(RecordNew);
     m_record.props.push_back(*state);
     CCeDBProp* timestamp = m_systemTemplate.Find(kPropTimestamp);
-    timestamp->SetDouble(NowAsDate());
+    timestamp->SetDouble(datetime::Now());
     m_record.props.push_back(*timestamp);
     CCeDBProp* recordID = m_systemTemplate.Find(kPropRecordID);
     const DWORD newID = GetNewRecordID();
@@ -280,7 +285,7 @@ BOOL CDataTable::UpdateRecord() {
     CCeDBProp* state = m_record.Find(kPropRecordState);
     if (state->GetUShort() != RecordNew) {
         state->SetUShort(RecordModified);
-        m_record.Find(kPropTimestamp)->SetDouble(NowAsDate());
+        m_record.Find(kPropTimestamp)->SetDouble(datetime::Now());
     }
 
     if (!PositionOnCurrentRecord()) return FALSE;
