@@ -294,7 +294,9 @@ TEST_P(ByteArrayBufferTest, IsAcceptedOrRejectedAsAWholeLeavingARejectedRecordUn
     const BufferCase& c = GetParam();
     EXPECT_EQ(m_table.FromByteArray(Buffer(c.bytes).Blob()), c.accepted);
     EXPECT_EQ(m_table.GetCount(), c.count);
-    if (c.count == 300) EXPECT_EQ(Dump(m_table.CurrentRecord()), before);
+    if (c.count == 300) {
+        EXPECT_EQ(Dump(m_table.CurrentRecord()), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ByteArrayBufferTest, ::testing::ValuesIn(BufferCases()));

@@ -1,6 +1,12 @@
 #include "DataTable.h"
 
-#include <cmath>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +15,7 @@
 
 #include "DateTime.h"
 #include "MessageBox.h"
+#include "Registry.h"
 #include "testing/TableFixture.h"
 #include "testing/TestTables.h"
 
@@ -17,6 +24,8 @@ using termwise_testing::CTestTable;
 using termwise_testing::CUnsortedTable;
 using termwise_testing::Dump;
 using termwise_testing::TableTest;
+
+extern char** environ;
 
 namespace {
 
@@ -548,6 +557,95 @@ TEST_F(DataTableTest, AnObjectStoreTableLivesOutsideTheVolume) {
     ASSERT_TRUE(local.MoveFirst());
     EXPECT_EQ(local.GetName().ToUtf8(), "local");
     EXPECT_TRUE(local.DeleteTable());
+}
+
+}  // namespace
+
+// --- Process-wide mount and the shared counter ---------------------------------------------------------
+
+namespace {
+
+void SetDatabasePath(const std::string& path) {
+    registry::Key key;
+    ASSERT_TRUE(registry::CreateKey(registry::Hive::kCurrentUser, CString(u"Software\\Termwise"), &key));
+    ASSERT_TRUE(registry::WriteString(key, CString(u"DatabasePath"), CString(path)));
+}
+
+TEST(DataTableMount, OnlyTheFirstTableOfAProcessMountsTheDatabasePath) {
+    const std::filesystem::path root(std::getenv("TERMWISE_ROOT"));
+    const std::filesystem::path first = root / "first.db";
+    const std::filesystem::path later = root / "later.db";
+    SetDatabasePath(first.string());
+    const int saved = CTestTable::FirstFlag();
+    CTestTable::FirstFlag() = 1;
+    {
+        CTestTable table;
+        EXPECT_EQ(CTestTable::FirstFlag(), 0);
+        EXPECT_FALSE(CDataTable::GetMount()->GetCeGuid()->IsObjectStore());
+        EXPECT_TRUE(std::filesystem::exists(first));
+        EXPECT_TRUE(table.Create());
+    }
+    SetDatabasePath(later.string());
+    { CTestTable table; }
+    EXPECT_FALSE(std::filesystem::exists(later));
+    CDataTable::GetMount()->Unmount();
+    CTestTable::FirstFlag() = saved;
+    registry::DeleteKey(registry::Hive::kCurrentUser, CString(u"Software\\Termwise"));
+}
+
+constexpr int kIdsPerProcess = 40;
+
+// Run only as a child of the test below: creates records in the volume it is given and lists their
+// identifiers.
+TEST(DataTableChild, DISABLED_CreateRecords) {
+    const char* volume = std::getenv("TW_CHILD_VOLUME");
+    const char* out = std::getenv("TW_CHILD_OUT");
+    ASSERT_TRUE(volume && out);
+    { CTestTable first; }
+    CDataTable::GetMount()->MountPath(CString(volume));
+    CTestTable table;
+    ASSERT_TRUE(table.Open());
+    std::ofstream list(out);
+    for (int i = 0; i < kIdsPerProcess; ++i) {
+        ASSERT_TRUE(table.NewRecord());
+        list << table.GetRecordID() << "\n";
+    }
+}
+
+TEST_F(DataTableTest, TwoProcessesCreatingRecordsNeverShareAnIdentifier) {
+    std::vector<pid_t> children;
+    std::vector<std::string> outs;
+    for (int i = 0; i < 2; ++i) {
+        outs.push_back((m_volume.parent_path() / ("ids" + std::to_string(i) + ".txt")).string());
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back("TW_CHILD_VOLUME=" + m_volume.string());
+        env.push_back("TW_CHILD_OUT=" + outs.back());
+        std::vector<char*> envp;
+        for (std::string& s : env) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=DataTableChild.DISABLED_CreateRecords";
+        std::string disabled = "--gtest_also_run_disabled_tests";
+        char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::set<DWORD> ids;
+    for (const std::string& out : outs) {
+        std::ifstream list(out);
+        for (DWORD id; list >> id;) EXPECT_TRUE(ids.insert(id).second) << "handed out twice: " << id;
+    }
+    EXPECT_EQ(ids.size(), 2u * kIdsPerProcess);
+    EXPECT_EQ(*ids.begin(), 1u);
+    EXPECT_EQ(*ids.rbegin(), 2u * kIdsPerProcess);
+    EXPECT_EQ(ReadCounter(), 2 * kIdsPerProcess);
 }
 
 }  // namespace
