@@ -54,6 +54,7 @@ BOOL CDataTable::Create() {
     if (m_db.ExistsEx(m_tableName)) {
         // Opening by name is how the wrapper learns the database's object identifier, which the
         // setters below work on.
+        m_db.Close();
         m_db.OpenEx(m_tableName, nullptr, nullptr);
         m_db.Close();
         m_db.SetIdentEx(kTableDbType);
@@ -315,7 +316,7 @@ BOOL CDataTable::ClearChange() {
 DWORD CDataTable::GetNewRecordID() {
     // Read, increment and write back as one write transaction of the volume, so two processes that
     // create records at the same time never hand out the same identifier.
-    CWriteScope scope(&sm_Mount);
+    CWriteScope scope;
     CCeDBDatabaseEx counter;
     counter.SetMount(&sm_Mount);
     if (!counter.OpenEx(CString(kNextRecordIDName), nullptr, nullptr)) return 0;
