@@ -1,30 +1,27 @@
 #include "ResourceStrings.h"
 
-#include <optional>
-
 #include "Module.h"
 
 namespace {
 
-constexpr const char16_t* kResourceLibrary = u"libTermwiseRes.so";
+// The handheld's "TermwiseRes.dll", found by its bare name beside the program.
+constexpr const char* kResourceLibrary = "libTermwiseRes.so";
 
-std::optional<module::Module>& Library() {
-    static std::optional<module::Module> library;
-    return library;
-}
+module::Handle g_resourceLibrary = nullptr;
 
 }  // namespace
 
 int LoadResourceLibrary() {
-    std::optional<module::Module>& library = Library();
-    if (library && *library) return 1;
-    library = module::Load(kResourceLibrary);
-    return *library ? 1 : 0;
+    if (!g_resourceLibrary) g_resourceLibrary = module::Load(kResourceLibrary);
+    return g_resourceLibrary ? 1 : 0;
 }
 
-void FreeResourceLibrary() { Library().reset(); }
+void FreeResourceLibrary() {
+    module::Free(g_resourceLibrary);
+    g_resourceLibrary = nullptr;
+}
 
 CString LoadResString(unsigned id) {
     if (!LoadResourceLibrary()) return CString();
-    return module::LoadStringResource(*Library(), id);
+    return module::LoadStringResource(g_resourceLibrary, id);
 }
