@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,6 +102,9 @@ Status Save(const Tree& tree) {
     const std::filesystem::path temp = SiblingOfFile(".tmp");
     FileDescriptor fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) return Status::kIoError;
+    // Keep the permissions someone gave the file; a new file gets the default ones.
+    struct stat old;
+    if (stat(file.c_str(), &old) == 0) fchmod(fd.get(), old.st_mode & 07777);
     if (!WriteAll(fd.get(), detail::Format(tree)) || fsync(fd.get()) != 0 || !fd.Close() ||
         rename(temp.c_str(), file.c_str()) != 0) {
         unlink(temp.c_str());

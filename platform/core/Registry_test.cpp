@@ -207,6 +207,15 @@ TEST_F(RegistryTest, HandWrittenFilesAreReadLeniently) {
               "\"DatabasePath\"=\"/opt/tw.db\"\n\"n\"=dword:00000002\n");
 }
 
+TEST_F(RegistryTest, RewritesKeepTheFilePermissions) {
+    std::filesystem::permissions(device::RegistryFile(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
+    ASSERT_TRUE(registry::WriteNumber(m_app, u"n", 1));
+    EXPECT_EQ(std::filesystem::status(device::RegistryFile()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"n"), "#1");
+}
+
 TEST_F(RegistryTest, AnEmptyFileIsAnEmptyRegistry) {
     SetFileText("");
     EXPECT_FALSE(registry::KeyExists(Hive::kCurrentUser, u"Software"));
