@@ -65,18 +65,7 @@ std::vector<std::string> Snapshot() {
     return all;
 }
 
-class UpgradeTest : public CreatedVolumeTest {
-protected:
-    // Tests of one process share the object store: start each without old tables.
-    void SetUp() override {
-        CreatedVolumeTest::SetUp();
-        for (const char16_t* name : kOldTables) {
-            CCeDBDatabaseEx db;
-            db.SetMount(nullptr);
-            if (db.OpenEx(name)) db.DeleteEx();
-        }
-    }
-};
+using UpgradeTest = CreatedVolumeTest;
 
 // The earlier version's database with one record of every kind of reference, found and not found.
 TEST_F(UpgradeTest, CopiesEveryTableAndTranslatesEveryReference) {
