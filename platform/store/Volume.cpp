@@ -8,6 +8,7 @@
 
 #include "Collation.h"
 #include "Encoding.h"
+#include "Store.h"
 
 namespace store {
 
