@@ -186,7 +186,7 @@ extern "C" int CreateDatabase() {
     AllTables tables;
     std::filesystem::path usedUpgrade;
     {
-        CWriteScope scope(CDataTable::GetMount());
+        CWriteScope scope;
         CreateRecordIDCounter();
         for (CDataTable* table : tables.InCreationOrder()) table->Create();
         SeedAppState(tables.appState);

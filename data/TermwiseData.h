@@ -1,5 +1,4 @@
-// Everything the data library offers its users: the store wrappers, the record-table base, the tables
-// of the data model and the database lifecycle.
+// The data library: every public class and free function of TermwiseData, for its users and its tests.
 #pragma once
 
 #include "CeDatabaseEx.h"

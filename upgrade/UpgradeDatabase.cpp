@@ -256,7 +256,7 @@ extern "C" int UpgradeDatabase() {
     // With the database in the object store the old and current tables would be the same databases.
     if (GetDatabasePath().IsEmpty() || CDataTable::GetMount()->GetCeGuid()->IsObjectStore()) return 1;
 
-    CWriteScope scope(CDataTable::GetMount());
+    CWriteScope scope;
     Maps m;
     // Without an old buildings table there is nothing of the earlier version (or it was upgraded).
     if (!EachOld(t.building, false, false, [&] {

@@ -21,13 +21,27 @@ void SetUserPath(const char16_t* value, const std::filesystem::path& path) {
     ASSERT_TRUE(registry::WriteString(key, value, CString(path.string())));
 }
 
+// The object store outlives a test; each test starts with it empty.
+void ClearObjectStore() {
+    std::vector<CEOID> databases;
+    CCeDBEnumEx all;
+    all.SetMount(nullptr);
+    for (CEOID oid = all.NextEx(); oid != 0; oid = all.NextEx()) databases.push_back(oid);
+    for (CEOID oid : databases) {
+        CCeDBDatabaseEx db;
+        db.SetMount(nullptr);
+        if (db.OpenEx(oid)) db.DeleteEx();
+    }
+}
+
 }  // namespace
 
 void VolumeTest::SetUp() {
     device::EnsureRoot();
     m_databaseFile = device::Root() / ("Termwise" + std::to_string(++g_volumeCount) + ".db");
-    m_installFolder = device::InstallFolder();
+    m_installFolder = device::InstallFolder() / std::to_string(g_volumeCount);
     std::filesystem::create_directories(m_installFolder);
+    ClearObjectStore();
     SetUserPath(u"DatabasePath", m_databaseFile);
     SetUserPath(u"InstallPath", m_installFolder);
     Remount();

@@ -12,8 +12,8 @@
 
 namespace termwise_testing {
 
-// Points "DatabasePath" at a new volume file and "InstallPath" at an empty installation folder of the
-// test's device root, and mounts the shared mount there. CreateDatabase unmounts it; Remount mounts
+// Points "DatabasePath" at a new volume file and "InstallPath" at a new, empty installation folder of
+// the test's device root, empties the object store, and mounts the shared mount at the volume. CreateDatabase unmounts it; Remount mounts
 // it again.
 class VolumeTest : public ::testing::Test {
 protected:
