@@ -74,14 +74,14 @@ void CreateDefaultCutoffs(DWORD courseID) {
 }  // namespace
 
 void CreateCourseDefaults(const DWORD& courseID) {
-    CWriteScope scope(CDataTable::GetMount());
+    CWriteScope scope;
     CreateDefaultCwType(courseID);
     CreateDefaultPolicy(courseID);
     CreateDefaultCutoffs(courseID);
 }
 
 void DeleteCourse(const DWORD& courseID) {
-    CWriteScope scope(CDataTable::GetMount());
+    CWriteScope scope;
     CCourseTable course;
     if (course.Open() && course.MoveToRecord(courseID)) course.DeleteRecord();
 
@@ -112,7 +112,7 @@ void DeleteCourse(const DWORD& courseID) {
 }
 
 void DeleteTextbook(const DWORD& textbookID) {
-    CWriteScope scope(CDataTable::GetMount());
+    CWriteScope scope;
     CTextbookTable textbooks;
     if (!textbooks.Open() || !textbooks.MoveToRecord(textbookID)) return;
     const DWORD courseID = textbooks.GetCourseID();

@@ -8,6 +8,7 @@
 #include "AppTest.h"
 #include "TermwiseData.h"
 #include "Termwise.h"
+#include "WriteScope.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int CountWhere(Getter key, DWORD value) {
 // A new record of `Table` with its course reference set, made by `set`.
 template <typename Table>
 DWORD AddRecord(const std::function<void(Table&)>& set) {
+    CWriteScope scope;
     Table table;
     if (!table.Open() || !table.NewRecord()) return 0;
     set(table);
@@ -52,6 +54,7 @@ std::vector<double> CutoffsOf(DWORD course) {
 
 // Makes the institution scale hold `count` grades.
 void ResizeScale(WORD count) {
+    CWriteScope scope;
     CInstitutionTable scale;
     ASSERT_TRUE(scale.Open(CInstitutionTable::kPropGrade));
     while (scale.MoveFirst()) ASSERT_TRUE(scale.DeleteRecord());
@@ -112,6 +115,7 @@ TEST_F(CourseLifecycleTest, CutoffsFollowScaleSize) {
 
 // Records in every dependent table for one course; returns the instructor.
 DWORD AddDependents(DWORD course) {
+    CWriteScope scope;
     const DWORD instructor = AddRecord<CInstructorTable>([](CInstructorTable& t) { t.SetInstructorName(u"Ann"); });
     AddRecord<CCourseOrderTable>([&](CCourseOrderTable& t) { t.SetCourseID(course); });
     AddRecord<CTimeTable>([&](CTimeTable& t) { t.SetForeignRecordID(course); });

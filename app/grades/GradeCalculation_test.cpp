@@ -8,6 +8,7 @@
 #include "AppTest.h"
 #include "TermwiseData.h"
 #include "Termwise.h"
+#include "WriteScope.h"
 
 namespace {
 
@@ -42,11 +43,15 @@ class CourseGradeTest : public AppTest, public ::testing::WithParamInterface<Gra
 
 TEST_P(CourseGradeTest, GradeOfCourse) {
     const GradeCase& c = GetParam();
-    const DWORD course = AddCourse("Course", c.weighting);
-    WORD position = 0;
-    for (const Type& type : c.types) {
-        const DWORD typeID = AddCwType(course, type.weight, type.drops, position++);
-        for (const Cw& cw : type.coursework) AddCoursework(course, typeID, cw.score, cw.possible, cw.weight);
+    DWORD course = 0;
+    {
+        CWriteScope scope;
+        course = AddCourse("Course", c.weighting);
+        WORD position = 0;
+        for (const Type& type : c.types) {
+            const DWORD typeID = AddCwType(course, type.weight, type.drops, position++);
+            for (const Cw& cw : type.coursework) AddCoursework(course, typeID, cw.score, cw.possible, cw.weight);
+        }
     }
     EXPECT_EQ(Recalculate(course), c.expected);
 }

@@ -5,11 +5,13 @@
 #include "AppTest.h"
 #include "TermwiseData.h"
 #include "Termwise.h"
+#include "WriteScope.h"
 
 namespace {
 
 // A course of `semester` with a stored grade, credit hours and major flag.
 DWORD Course(double grade, double hours, BOOL inMajor = FALSE, DWORD semester = 0) {
+    CWriteScope scope;
     const DWORD id = apptest::AddCourse("Course", 0, semester);
     apptest::SetCourseHours(id, hours, inMajor);
     CCourseTable courses;

@@ -4,6 +4,7 @@
 #include "Registry.h"
 #include "TermwiseData.h"
 #include "Termwise.h"
+#include "WriteScope.h"
 
 namespace apptest {
 
@@ -37,6 +38,7 @@ void StopDatabase() {
 }
 
 DWORD AddCourse(const char* name, WORD weighting, DWORD semesterID, WORD position) {
+    CWriteScope scope;  // one commit for the whole record set keeps tests fast
     CCourseTable courses;
     if (!courses.Open() || !courses.NewRecord()) return 0;
     courses.SetCourseName(CString(name));
@@ -61,6 +63,7 @@ DWORD AddCourse(const char* name, WORD weighting, DWORD semesterID, WORD positio
 }
 
 void SetCourseHours(DWORD courseID, double hours, BOOL inMajor) {
+    CWriteScope scope;  // one commit for the whole record set keeps tests fast
     CCourseTable courses;
     if (!courses.Open() || !courses.MoveToRecord(courseID)) return;
     courses.SetCourseHours(hours);
@@ -69,6 +72,7 @@ void SetCourseHours(DWORD courseID, double hours, BOOL inMajor) {
 }
 
 DWORD AddCwType(DWORD courseID, double weight, WORD drops, WORD position) {
+    CWriteScope scope;  // one commit for the whole record set keeps tests fast
     CCwTypeTable types;
     if (!types.Open() || !types.NewRecord()) return 0;
     types.SetCourseID(courseID);
@@ -90,6 +94,7 @@ DWORD AddCwType(DWORD courseID, double weight, WORD drops, WORD position) {
 
 DWORD AddCoursework(DWORD courseID, DWORD cwTypeID, double score, double possible, double weight,
                     WORD completed) {
+    CWriteScope scope;  // one commit for the whole record set keeps tests fast
     CCourseworkTable coursework;
     if (!coursework.Open() || !coursework.NewRecord()) return 0;
     coursework.SetCourseID(courseID);
@@ -103,6 +108,7 @@ DWORD AddCoursework(DWORD courseID, DWORD cwTypeID, double score, double possibl
 }
 
 void SetCutoffs(DWORD courseID, const std::vector<double>& minimums) {
+    CWriteScope scope;  // one commit for the whole record set keeps tests fast
     CGradingPolicyGradeTable cutoffs;
     if (!cutoffs.Open(CGradingPolicyGradeTable::kPropCourseID)) return;
     CCeDBProp seek(CGradingPolicyGradeTable::kPropCourseID, CCeDBProp::Type_ULong);
