@@ -70,20 +70,23 @@ WindowRegistry* WindowRegistry::Instance() {
     return g_instance;
 }
 
-std::uint32_t WindowRegistry::Register(QWidget* window) {
+std::uint32_t WindowRegistry::Register(QWidget* window, MessageHandler handler) {
     if (!window) return 0;
-    for (const auto& [id, known] : m_windows) {
-        if (known == window) return id;
+    for (auto& [id, entry] : m_windows) {
+        if (entry.window == window) {
+            entry.handler = std::move(handler);
+            return id;
+        }
     }
     const std::uint32_t id = m_nextId++;
-    m_windows[id] = window;
+    m_windows[id] = Entry{window, std::move(handler)};
     connect(window, &QObject::destroyed, this, [this, id] { m_windows.erase(id); });
     return id;
 }
 
 void WindowRegistry::Unregister(QWidget* window) {
     for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
-        if (it->second == window) {
+        if (it->second.window == window) {
             disconnect(window, &QObject::destroyed, this, nullptr);
             m_windows.erase(it);
             return;
@@ -92,15 +95,15 @@ void WindowRegistry::Unregister(QWidget* window) {
 }
 
 std::uint32_t WindowRegistry::FindWindow(const QString& title) const {
-    for (const auto& [id, window] : m_windows) {
-        if (window && window->windowTitle() == title) return id;
+    for (const auto& [id, entry] : m_windows) {
+        if (entry.window && entry.window->windowTitle() == title) return id;
     }
     return 0;
 }
 
 QWidget* WindowRegistry::WindowOf(std::uint32_t id) const {
     auto it = m_windows.find(id);
-    return it == m_windows.end() ? nullptr : it->second.data();
+    return it == m_windows.end() ? nullptr : it->second.window.data();
 }
 
 winmsg::Frame WindowRegistry::Handle(const winmsg::Frame& request) {
@@ -132,23 +135,28 @@ std::int64_t WindowRegistry::Deliver(std::uint32_t windowId, std::uint32_t messa
         return 0;
     }
     // Collected first: closing a window or a handler may register or destroy windows meanwhile.
-    std::vector<QPointer<QWidget>> targets;
+    std::vector<std::uint32_t> targets;
     if (windowId != 0) {
-        targets.emplace_back(WindowOf(windowId));
+        targets.push_back(windowId);
     } else {
-        for (const auto& [id, window] : m_windows) targets.push_back(window);
+        for (const auto& [id, entry] : m_windows) targets.push_back(id);
     }
-    for (const QPointer<QWidget>& window : targets) {
-        if (!window) continue;
+    std::int64_t result = 0;
+    for (std::uint32_t id : targets) {
+        auto it = m_windows.find(id);
+        if (it == m_windows.end() || !it->second.window) continue;
+        QPointer<QWidget> window = it->second.window;
         if (message == winmsg::kWmClose) {
             // A closed window is gone for other processes, as a destroyed one would be; one whose
             // closeEvent refused stays.
             if (window->close()) Unregister(window);
-        } else {
-            emit messageReceived(window, message, wParam, lParam, data);
+            continue;
         }
+        MessageHandler handler = it->second.handler;  // a copy: the handler may unregister its window
+        if (handler) result = handler(message, wParam, lParam, data);
+        if (window) emit messageReceived(window, message, wParam, lParam, data);
     }
-    return 0;
+    return result;
 }
 
 void WindowRegistry::Accept() {

@@ -7,7 +7,8 @@
 // the order they came and handlers may touch widgets:
 //   - kWmClose closes the window (QWidget::close, so its closeEvent may refuse) and answers afterwards;
 //   - kWmWinIniChange emits settingChanged() once per request, whether sent to one window or broadcast;
-//   - any other message is handed to messageReceived() for each window it is meant for.
+//   - any other message goes to the window's handler, if it registered one (its result is the reply's),
+//     and to messageReceived(), for each window it is meant for.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "WindowMessages.h"
@@ -30,6 +32,11 @@ namespace ui {
 class WindowRegistry : public QObject {
     Q_OBJECT
   public:
+    // Handles a message for one window; the result travels back to the sender. `data` is what travelled
+    // with the message (kWmCopyData).
+    using MessageHandler = std::function<std::int64_t(std::uint32_t message, std::uint64_t wParam,
+                                                      std::int64_t lParam, const QByteArray& data)>;
+
     explicit WindowRegistry(QObject* parent = nullptr);
     // Stops listening and removes the socket, so no other process finds a window of this one any more.
     ~WindowRegistry() override;
@@ -46,8 +53,9 @@ class WindowRegistry : public QObject {
     static WindowRegistry* Instance();
 
     // Registers a top-level window and returns its id (never 0); registering it again returns the same
-    // id. The window is found by its current windowTitle(). It leaves the registry when destroyed.
-    std::uint32_t Register(QWidget* window);
+    // id (and replaces the handler). The window is found by its current windowTitle(). It leaves the
+    // registry when destroyed, or when a close message closes it.
+    std::uint32_t Register(QWidget* window, MessageHandler handler = MessageHandler());
     void Unregister(QWidget* window);
 
     // The id of the first registered window (in order of registration) whose title is exactly `title`,
@@ -76,7 +84,11 @@ class WindowRegistry : public QObject {
                          std::int64_t lParam, const QByteArray& data);
 
     QLocalServer m_server;
-    std::map<std::uint32_t, QPointer<QWidget>> m_windows;
+    struct Entry {
+        QPointer<QWidget> window;
+        MessageHandler handler;
+    };
+    std::map<std::uint32_t, Entry> m_windows;
     std::uint32_t m_nextId = 1;
 };
 

@@ -187,13 +187,21 @@ TEST_F(WindowRegistryTest, OtherMessagesReachTheirWindowWithData) {
     ASSERT_TRUE(registry.Listen());
     QWidget window;
     window.setWindowTitle("Help");
-    registry.Register(&window);
+    QByteArray handled;
+    registry.Register(&window,
+                      [&handled](std::uint32_t, std::uint64_t, std::int64_t, const QByteArray& data) {
+                          handled = data;
+                          return std::int64_t{99};
+                      });
     QSignalSpy received(&registry, &WindowRegistry::messageReceived);
 
     std::optional<winmsg::Window> found = winmsg::FindWindowByTitle(u"Help");
     ASSERT_TRUE(found.has_value());
-    EXPECT_TRUE(winmsg::SendMessage(*found, winmsg::kWmCopyData, 7, -1, winmsg::kDefaultTimeoutMs, nullptr,
+    std::int64_t result = 0;
+    EXPECT_TRUE(winmsg::SendMessage(*found, winmsg::kWmCopyData, 7, -1, winmsg::kDefaultTimeoutMs, &result,
                                     "Termwise.htm#CourseDlg"));
+    EXPECT_EQ(result, 99) << "the window's handler answers";
+    EXPECT_EQ(handled, QByteArray("Termwise.htm#CourseDlg"));
     ASSERT_EQ(received.count(), 1);
     EXPECT_EQ(received.at(0).at(0).value<QWidget*>(), &window);
     EXPECT_EQ(received.at(0).at(1).toUInt(), winmsg::kWmCopyData);

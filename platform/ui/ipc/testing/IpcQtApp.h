@@ -1,4 +1,4 @@
-// The Qt application of a test program, made on first use and kept until the program ends.
+// The Qt application of a test program, made on first use and destroyed after the last test.
 #pragma once
 
 #include <QApplication>
