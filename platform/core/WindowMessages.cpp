@@ -72,31 +72,36 @@ bool PeerIsUs(int fd) {
 
 enum class Connect { kOk, kRefused, kGone, kFailed };
 
+Connect ConnectFailed(Status status) {
+    t_status = status;
+    return Connect::kFailed;
+}
+
 // Connects to the socket; on kFailed the status says why.
 Connect ConnectTo(const std::filesystem::path& socket, Clock::time_point deadline, int* out) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string path = socket.string();
-    if (path.size() >= sizeof(address.sun_path)) return Fail(Status::kIoError), Connect::kFailed;
+    if (path.size() >= sizeof(address.sun_path)) return ConnectFailed(Status::kIoError);
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return Fail(Status::kIoError), Connect::kFailed;
+    if (fd < 0) return ConnectFailed(Status::kIoError);
     *out = fd;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         if (errno == ECONNREFUSED) return Connect::kRefused;
         if (errno == ENOENT) return Connect::kGone;
         // A full backlog: the server is alive but busy, so wait for it like for an answer.
-        if (errno != EAGAIN && errno != EINPROGRESS) return Fail(Status::kIoError), Connect::kFailed;
+        if (errno != EAGAIN && errno != EINPROGRESS) return ConnectFailed(Status::kIoError);
         if (!WaitFor(fd, POLLOUT, deadline)) return Connect::kFailed;
         int error = 0;
         socklen_t length = sizeof(error);
         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
         if (error == ECONNREFUSED) return Connect::kRefused;
-        if (error != 0) return Fail(Status::kIoError), Connect::kFailed;
+        if (error != 0) return ConnectFailed(Status::kIoError);
     }
     // The folder is private already; this also keeps out a socket someone managed to plant there.
-    if (!PeerIsUs(fd)) return Fail(Status::kIoError), Connect::kFailed;
+    if (!PeerIsUs(fd)) return ConnectFailed(Status::kIoError);
     return Connect::kOk;
 }
 

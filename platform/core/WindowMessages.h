@@ -141,6 +141,8 @@ Decode DecodeFrame(const char* bytes, std::size_t size, Frame* frame, std::size_
 // The server of this process hands requests to its own windows through this function, because a
 // process cannot answer its own socket while it waits for the answer. Set by the server while it runs
 // (an empty function removes it); without one, the calls above pass over the process's own socket.
+// The server answers on its windows' thread; a call from another thread waits for that thread, so a
+// thread the windows' thread itself waits for must not message this process's windows.
 using LocalHandler = std::function<Frame(const Frame& request)>;
 void SetLocalHandler(LocalHandler handler);
 

@@ -8,9 +8,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,25 @@ TEST_F(WindowRegistryTest, OtherMessagesReachTheirWindowWithData) {
 
     EXPECT_FALSE(winmsg::SendMessage(winmsg::Window{found->socket, found->id + 1}, 0x0400, 0, 0));
     EXPECT_STREQ(winmsg::StatusName(winmsg::LastStatus()), "NOT_FOUND");
+}
+
+TEST_F(WindowRegistryTest, OwnRequestsFromAnotherThreadAreHandledOnTheWindowsThread) {
+    WindowRegistry registry;
+    ASSERT_TRUE(registry.Listen());
+    CountingWindow window;
+    window.setWindowTitle("Termwise");
+    registry.Register(&window);
+
+    std::atomic<bool> done{false};
+    bool closed = false;
+    std::thread worker([&] {
+        closed = winmsg::CloseWindowByTitle(u"Termwise");
+        done = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(window.closes, 1);
 }
 
 // Raw bytes to the registry's socket from a plain client, as a broken or foreign program might send them.
