@@ -66,7 +66,8 @@ TEST_F(CommandsTest, UpdateHandlersRunWhenAMenuOpens) {
 
     target.busy = true;
     target.checked = 1;
-    emit tools->aboutToShow();
+    tools->popup(QPoint(0, 0));  // opening the menu runs the handlers
+    tools->close();
     QAction* three = ui::FindCommandAction(&bar, 3);
     QAction* four = ui::FindCommandAction(&bar, 4);
     EXPECT_FALSE(three->isEnabled());
