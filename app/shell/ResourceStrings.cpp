@@ -25,3 +25,8 @@ CString LoadResString(unsigned id) {
     if (!LoadResourceLibrary()) return CString();
     return module::LoadStringResource(g_resourceLibrary, id);
 }
+
+module::Handle GetResourceLibraryHandle() {
+    LoadResourceLibrary();
+    return g_resourceLibrary;
+}
