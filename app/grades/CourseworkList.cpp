@@ -14,10 +14,6 @@
 #include "ResourceStrings.h"
 #include "UiMessageBox.h"
 
-// The marker picture is built into the program's static library; a static library must register its
-// resources itself.
-static void InitCourseworkListImages() { Q_INIT_RESOURCE(CourseworkListImages); }
-
 namespace {
 
 constexpr COLORREF kProgressGreen = RGB(0, 182, 64);
@@ -30,7 +26,6 @@ bool IsMarked(const CourseworkScore& score) {
 }  // namespace
 
 CCourseworkList::CCourseworkList(QWidget* parent) : COwnerDrawList(parent) {
-    InitCourseworkListImages();
     m_boldFont = ui::MakeFont(u"Tahoma Bold", 8);
     m_boldFont.setPointSizeF(8.5);
     m_headerFont = ui::MakeFont(u"Arial", 14);

@@ -20,7 +20,7 @@
 #include "NotifyComboBox.h"
 #include "OrderQueries.h"
 #include "QtText.h"
-#include "ResourceLibrary.h"
+#include "ResourceModule.h"
 #include "ResourceStrings.h"
 #include "UiMessageBox.h"
 #include "WhatIfState.h"
@@ -284,7 +284,7 @@ void CMainView::ShowGrade() { m_gradeHeader->SetText(GetGradeHeaderText()); }
 void CMainView::RebuildMenuBar() {
     const bool oneCourse = g_appState->GetCurrentCourseID() != kAllBits;
     if (m_commandBar) {
-        const ui::ResourceLibrary library(GetResourceLibraryHandle());
+        const ui::ResourceLibrary& library = GetResourceModule();
         ui::MenuDesc menu;
         const unsigned id = oneCourse ? kMenuOneCourse : kMenuAllCourses;
         if (library.LoadMenu(id, &menu)) {
@@ -445,6 +445,23 @@ BOOL CMainView::HandlesCommand(int id) const {
     default:
         return NeedsMissingDialog(id) ? TRUE : FALSE;
     }
+}
+
+void CMainView::AttachCommandBar(ui::CommandBar* commandBar) {
+    m_commandBar = commandBar;
+    RebuildMenuBar();
+}
+
+BOOL CMainView::OnCmdMsg(int id) {
+    if (!HandlesCommand(id)) return FALSE;
+    OnCommand(id);
+    return TRUE;
+}
+
+BOOL CMainView::OnUpdateCmdMsg(ui::CmdUI& cmdUI) {
+    if (!HandlesCommand(cmdUI.GetID())) return FALSE;
+    OnUpdateCommand(cmdUI);
+    return TRUE;
 }
 
 void CMainView::OnCommand(int id) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "CmdTarget.h"
 #include "CourseworkList.h"
 #include "Commands.h"
 #include "IButtonListener.h"
@@ -31,7 +32,8 @@ class CMainView : public QWidget,
                   public ILabelListener,
                   public IComboListener,
                   public IButtonListener,
-                  public ui::ICommandTarget {
+                  public ui::ICommandTarget,
+                  public CCmdTarget {
     Q_OBJECT
 public:
     // Control ids.
@@ -79,6 +81,10 @@ public:
     // and must not outlive it. Always TRUE.
     BOOL Create(ui::CommandBar* commandBar);
 
+    // Makes `commandBar` the bar whose menu bar follows the course selection (the frame makes its bar
+    // after the view) and rebuilds the menu bar now.
+    void AttachCommandBar(ui::CommandBar* commandBar);
+
     // Rebuilds one part of the screen from g_appState and the tables.
     void FillTabs();
     void FillCourses();
@@ -91,7 +97,11 @@ public:
     void LayOut();
 
     // TRUE for the commands the view carries out itself (the frame offers every command here first).
+    // Commands whose dialogs the program does not have yet are the view's too: they stay disabled.
     BOOL HandlesCommand(int id) const;
+    // The frame's routing: carry out (or decide the item state of) the commands the view handles.
+    BOOL OnCmdMsg(int id) override;
+    BOOL OnUpdateCmdMsg(ui::CmdUI& cmdUI) override;
     void OnCommand(int id) override;
     void OnUpdateCommand(ui::CmdUI& cmdUI) override;
 

@@ -4,15 +4,13 @@
 
 namespace {
 
-// The handheld's "TermwiseRes.dll", found by its bare name beside the program.
-constexpr const char* kResourceLibrary = "libTermwiseRes.so";
-
 module::Handle g_resourceLibrary = nullptr;
 
 }  // namespace
 
 int LoadResourceLibrary() {
-    if (!g_resourceLibrary) g_resourceLibrary = module::Load(kResourceLibrary);
+    // Loaded by its bare file name, which module::Load looks for beside the running program first.
+    if (!g_resourceLibrary) g_resourceLibrary = module::Load(module::MapFileName("TermwiseRes.dll"));
     return g_resourceLibrary ? 1 : 0;
 }
 
@@ -26,7 +24,4 @@ CString LoadResString(unsigned id) {
     return module::LoadStringResource(g_resourceLibrary, id);
 }
 
-module::Handle GetResourceLibraryHandle() {
-    LoadResourceLibrary();
-    return g_resourceLibrary;
-}
+module::Handle GetResourceHandle() { return g_resourceLibrary; }

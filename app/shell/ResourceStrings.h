@@ -14,6 +14,6 @@ CString LoadResString(unsigned id);
 int LoadResourceLibrary();
 void FreeResourceLibrary();
 
-// The loaded resource library (loading it now when needed); null when it cannot be loaded. Valid until
-// FreeResourceLibrary.
-module::Handle GetResourceLibraryHandle();
+// The loaded resource library, the source of every numbered text, menu, toolbar and picture of the
+// program; null while it is not loaded. Not owned: valid until FreeResourceLibrary.
+module::Handle GetResourceHandle();

@@ -1,0 +1,25 @@
+// Termwise: the program. Makes the process-wide objects in their order, runs the start step, the
+// message loop and the exit step, and lets the objects go in reverse order.
+#include <QApplication>
+
+#include "AppState.h"
+#include "SampleData.h"
+#include "TermwiseApp.h"
+#include "WhatIfState.h"
+
+int main(int argc, char** argv) {
+    QApplication qtApp(argc, argv);
+    int code = 0;
+    {
+        CTermwiseApp app;
+        // The program's first table: opening it mounts the database volume at the database path.
+        g_appState.Open();
+        // TERMWISE_SAMPLE=1 fills a sample semester into an empty one, to try the program out.
+        FillSampleSemesterIfAsked();
+        CWhatIfState::Instance();
+        if (app.InitInstance()) code = app.Run();
+        code = app.ExitInstance(code);
+    }
+    g_appState.Close();
+    return code;
+}
