@@ -264,13 +264,19 @@ void CMainView::FillTypes() {
     GetCwTypesInOrder(g_appState->GetCurrentCourseID(), types);
     CCwTypeTable table;
     table.SetFilter(1, CCwTypeTable::kPropCwTypeName);
+    // The entry of the stored filter stays chosen when the course has it: refilling (as every menu-bar
+    // rebuild does) must not show one type while the list is filtered by another.
+    const DWORD filter = g_appState->GetViewTabCwType();
+    int chosen = 0;
     if (table.Open()) {
         for (const IdPosition& type : types) {
             if (!table.MoveToRecord(type.id)) continue;
-            m_typeSelector->SetItemData(m_typeSelector->AddString(table.GetCwTypeName()), type.id);
+            const int index = m_typeSelector->AddString(table.GetCwTypeName());
+            m_typeSelector->SetItemData(index, type.id);
+            if (type.id == filter) chosen = index;
         }
     }
-    m_typeSelector->SetCurSel(0);
+    m_typeSelector->SetCurSel(chosen);
 }
 
 void CMainView::FillList() {

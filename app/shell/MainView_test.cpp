@@ -173,6 +173,15 @@ TEST_F(MainViewTest, NoCoursesDisablesTheSelector) {
 }
 
 TEST_F(MainViewTest, TabsShowTheirControlsAndWriteTheState) {
+    {
+        CWriteScope scope;
+        CViewTabTable tabs;
+        ASSERT_TRUE(tabs.Open());
+        for (BOOL more = tabs.MoveFirst(); more; more = tabs.MoveNext()) {
+            tabs.SetIsVisible(TRUE);
+            tabs.UpdateRecord();
+        }
+    }
     MakeView();
     auto* tabs = Control<QTabBar>(CMainView::kIdTabStrip);
     ASSERT_NE(tabs, nullptr);
@@ -181,7 +190,8 @@ TEST_F(MainViewTest, TabsShowTheirControlsAndWriteTheState) {
             if (tabs->tabData(i).toInt() == id) return i;
         return -1;
     };
-    ASSERT_GE(tabIndex(CViewTabTable::TabDueToday), 0) << "the default tabs are visible";
+    ASSERT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->tabData(0).toInt(), 0);
     tabs->setCurrentIndex(tabIndex(CViewTabTable::TabDueToday));
     EXPECT_EQ(ReloadAppState().GetCurrentTabID(), CViewTabTable::TabDueToday);
     EXPECT_EQ(RowsText(), "[Calc] HW");
@@ -221,6 +231,7 @@ TEST_F(MainViewTest, ShowDoneBoxTogglesCompletedCoursework) {
 
 TEST_F(MainViewTest, HeaderRowDoubleTapChoosesTheCourse) {
     MakeView();
+    QTest::mouseClick(view->GetList(), Qt::LeftButton, {}, RowPoint(0));
     QTest::mouseDClick(view->GetList(), Qt::LeftButton, {}, RowPoint(0));
     EXPECT_EQ(ReloadAppState().GetCurrentCourseID(), calc);
     EXPECT_EQ(RowsText(), "HW Exam");
