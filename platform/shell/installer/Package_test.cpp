@@ -88,6 +88,7 @@ TEST_F(InstallerTest, ReinstallKeepsOtherFilesAndSkipsWhenUnchanged) {
     WriteFile(device::DatabaseFile(), "the student's data");
     fs::remove(device::Root() / "calls.txt");
 
+    fs::remove(device::InstallFolder() / "libsetup.so");  // as the upgrade library removes itself
     EXPECT_EQ(Install(true), installer::InstallResult::kUpToDate);
     EXPECT_FALSE(fs::exists(device::Root() / "calls.txt"));  // nothing was run
 
@@ -101,6 +102,7 @@ TEST_F(InstallerTest, ReinstallKeepsOtherFilesAndSkipsWhenUnchanged) {
 TEST_F(InstallerTest, RemoveIsTheReverse) {
     ASSERT_EQ(Install(), installer::InstallResult::kInstalled) << m_error;
     fs::remove(device::Root() / "calls.txt");
+    fs::remove(device::InstallFolder() / "help.htm");  // a file that removed itself after installation
     ASSERT_TRUE(installer::Remove(&m_error)) << m_error;
     EXPECT_EQ(Calls(), "Uninstall_Init\nDllUnregisterServer\nUninstall_Exit\n");
     EXPECT_FALSE(fs::exists(device::InstallFolder()));
