@@ -141,6 +141,8 @@ std::filesystem::path VolumePath(const CEGUID& guid) {
 }
 
 bool LoadSortOrders(Volume& volume, CEOID database, std::vector<CCeDBProp>* sorts) {
+    if (volume.CachedSortOrders(database, sorts)) return true;
+    ReadToken token = volume.Token();
     StmtUse info(volume.Get(Query::kDbInfo));
     if (!info) return false;
     sqlite3_bind_int64(info.get(), 1, database);
@@ -151,6 +153,7 @@ bool LoadSortOrders(Volume& volume, CEOID database, std::vector<CCeDBProp>* sort
     for (int i = 0; i < kMaxSortOrders; ++i)
         if (sqlite3_column_type(info.get(), 3 + i) != SQLITE_NULL)
             sorts->push_back(UnpackSort(sqlite3_column_int64(info.get(), 3 + i)));
+    volume.RememberSortOrders(database, token, *sorts);
     return true;
 }
 
