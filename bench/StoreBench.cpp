@@ -237,13 +237,14 @@ void MoveToRecord_Store(benchmark::State& state) {
     CCeDBRecord r;
     P value(200, P::Type_ULong);
     for (auto _ : state) {
+        // Opened by name, as the record table opens its databases.
         t.Close();
-        t.OpenIn(Data().guid, Data().db, &kSorts[2]);
+        t.OpenIn(Data().guid, store::FindDatabase(Data().guid, u"TWBench"), &kSorts[2]);
         value.SetULong(1 + rng() % kRecords);
         if (!t.SeekToFirstEqual(value) || !t.ReadCurrent(r)) state.SkipWithError("seek failed");
         CEOID oid = t.GetCurrentOid();
         t.Close();
-        t.OpenIn(Data().guid, Data().db, &kSorts[0]);
+        t.OpenIn(Data().guid, store::FindDatabase(Data().guid, u"TWBench"), &kSorts[0]);
         if (!t.SeekToOid(oid)) state.SkipWithError("seek failed");
     }
 }

@@ -518,6 +518,16 @@ void Volume::RememberSortOrders(CEOID database, const ReadToken& token, const st
     m_sortCache[database] = CachedSorts{token, sorts};
 }
 
+CEOID Volume::CachedName(const std::u16string& name) {
+    auto it = m_nameCache.find(name);
+    return it != m_nameCache.end() && StillValid(it->second.first) ? it->second.second : 0;
+}
+
+void Volume::RememberName(const std::u16string& name, const ReadToken& token, CEOID database) {
+    if (m_nameCache.size() > 64) m_nameCache.clear();
+    m_nameCache[name] = {token, database};
+}
+
 void Volume::RememberRow(CEOID database, CEOID oid, const std::string& props, const ReadToken& token) {
     m_recent.database = database;
     m_recent.oid = oid;

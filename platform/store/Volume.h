@@ -78,6 +78,10 @@ public:
     bool CachedSortOrders(CEOID database, std::vector<CCeDBProp>* sorts);
     void RememberSortOrders(CEOID database, const ReadToken& token, const std::vector<CCeDBProp>& sorts);
 
+    // Database identifiers found by name, served while nothing changed.
+    CEOID CachedName(const std::u16string& name);
+    void RememberName(const std::u16string& name, const ReadToken& token, CEOID database);
+
     // The record a cursor of this volume stood on when it was closed, so that seeking to it again
     // (moving to a record from another sort order) needs no query while nothing changed.
     void RememberRow(CEOID database, CEOID oid, const std::string& props, const ReadToken& token);
@@ -122,6 +126,7 @@ private:
         std::vector<CCeDBProp> sorts;
     };
     std::map<CEOID, CachedSorts> m_sortCache;
+    std::map<std::u16string, std::pair<ReadToken, CEOID>> m_nameCache;
     struct RecentRow {
         CEOID database = 0, oid = 0;
         std::string props;
