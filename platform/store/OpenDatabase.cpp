@@ -8,9 +8,11 @@ namespace store {
 
 namespace {
 
-// A seek reads one row ahead (enough to tell whether an equal key follows); a walk doubles the batch on
-// every fetch up to the maximum.
-constexpr int kSeekBatch = 2;
+// A seek for a value reads just its row (most are single lookups); a walk from the first record starts
+// with a few rows; every further fetch doubles the batch up to the maximum.
+constexpr int kSeekBatch = 1;
+constexpr int kWalkBatch = 8;
+constexpr int kMinNextBatch = 4;
 constexpr int kMaxBatch = 128;
 
 std::string_view ColumnBlob(sqlite3_stmt* stmt, int column) {
@@ -149,7 +151,7 @@ const OpenDatabase::Row* OpenDatabase::PeekNext() {
     }
     int got;
     if (m_pos == Pos::kBefore) {
-        got = Fetch(Query::kFirst, nullptr, 0, kSeekBatch);
+        got = Fetch(Query::kFirst, nullptr, 0, kWalkBatch);
     } else {
         if (m_keyPending) {
             // The record came from another cursor without its key in this order: make it now.
@@ -157,7 +159,7 @@ const OpenDatabase::Row* OpenDatabase::PeekNext() {
             m_curKey = RecordKey(m_scratch, m_sort, m_curOid);
             m_keyPending = false;
         }
-        int limit = std::min(std::max(m_limit * 2, kSeekBatch), kMaxBatch);
+        int limit = std::min(std::max(m_limit * 2, kMinNextBatch), kMaxBatch);
         got = Sorted() ? Fetch(Query::kAfter, &m_curKey, 0, limit) : Fetch(Query::kAfter, nullptr, m_curOid, limit);
     }
     if (got < 0) return nullptr;
