@@ -25,7 +25,9 @@ public:
     // Closes the database if open; harmless when it is not.
     void Close();
 
-    // Cursor moves: TRUE when the cursor then stands on a record. See the store's ordering rules: text
+    // Cursor moves: TRUE when the cursor then stands on a record. A failed move leaves the cursor on no
+    // record, except SeekToNextEqual, which stays where it was; SeekToNext from no record before the
+    // first goes to the first record. See the store's ordering rules: text
     // by ICU collation (ignoring case with Sort_IgnoreCase), numbers signed or unsigned by type, false
     // before true, records lacking the sort property after all others, equal keys by object identifier.
     BOOL SeekToFirst();
@@ -52,6 +54,11 @@ public:
     BOOL DeleteRecordOid(CEOID oid);
 
 protected:
+    // Opens the database `database` of the volume `volume` in the sort order whose identifier and type
+    // equal `sort`'s (the store's own order by object identifier when null), closing any database open
+    // before; on success remembers the identifier. FALSE (closed, LastError set) on failure.
+    BOOL OpenIn(const CEGUID& volume, CEOID database, const CCeDBProp* sort);
+
     CEOID m_oid = 0;
     std::unique_ptr<store::OpenDatabase> m_open;
 };

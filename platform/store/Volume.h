@@ -1,0 +1,173 @@
+// One mounted volume file: its SQLite connection, its prepared statements and its transactions
+// (internal to the store).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "CeDBProp.h"
+#include "StoreError.h"
+
+namespace store {
+
+// Statements prepared once per connection. The per-order queries come in kSlots variants: sort orders
+// 0 to 3 and the store's own order (by object identifier).
+enum class Query {
+    kBegin, kCommit, kRollback, kSavepoint, kRelease, kRollbackTo,
+    kMetaGet, kMetaSet, kNextOid,
+    kDbByName, kDbInfo, kDbStats, kDbInsert, kDbDelete, kDbDeleteRecords, kDbSetName, kDbSetType,
+    kDbSetSorts, kDbTouch, kDbNext, kDbList,
+    kRecInsert, kRecUpdate, kRecSetKeys, kRecDelete, kRecOfDb,
+    kRecByOid, kFirst, kAfter, kAtLeast,  // per slot
+    kCount
+};
+inline constexpr int kSlots = 5;
+inline constexpr int kOwnOrderSlot = 4;
+
+// Tells whether rows read earlier may still be served: nothing was written through this connection and
+// no other process committed since.
+struct ReadToken {
+    std::uint64_t generation = 0;
+    std::uint32_t fileCounter = 0;
+    bool valid = false;
+};
+
+class Volume : public std::enable_shared_from_this<Volume> {
+public:
+    // Opens (creating when missing) and checks the file; null with LastError set on failure.
+    static std::shared_ptr<Volume> Open(const std::filesystem::path& path);
+    ~Volume();
+    Volume(const Volume&) = delete;
+    Volume& operator=(const Volume&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    bool IsOpen() const { return m_db != nullptr && !m_closePending; }
+    sqlite3* Db() const { return m_db; }
+
+    // The cached statement, reset and ready to bind; null (LastError set) when it cannot be prepared.
+    sqlite3_stmt* Get(Query query, int slot = 0);
+    // Runs a statement without result rows to completion; false with LastError set on failure.
+    bool Run(sqlite3_stmt* stmt);
+    // Sets LastError from the connection's last failure.
+    bool Fail();
+
+    // Runs fn (returning bool) as one atomic write: its own durable transaction, or a savepoint inside
+    // the process's open write scope. Every write, also a failed one, drops rows read before it.
+    template <typename F>
+    bool Write(F&& fn) {
+        if (!BeginWrite()) return false;
+        bool ok = fn();
+        return EndWrite(ok);
+    }
+    // Call before reading: inside a write scope joins the scope's transaction first. False when the
+    // volume is closed or the scope's lock cannot be had.
+    bool BeginRead();
+
+    ReadToken Token();
+    bool StillValid(const ReadToken& token);
+
+    // Sort orders of databases read earlier, served while nothing changed (opening a database is then
+    // no query at all).
+    bool CachedSortOrders(CEOID database, std::vector<CCeDBProp>* sorts);
+    void RememberSortOrders(CEOID database, const ReadToken& token, const std::vector<CCeDBProp>& sorts);
+
+    // Database identifiers found by name, served while nothing changed.
+    CEOID CachedName(const std::u16string& name);
+    void RememberName(const std::u16string& name, const ReadToken& token, CEOID database);
+
+    // The record a cursor of this volume stood on when it was closed, so that seeking to it again
+    // (moving to a record from another sort order) needs no query while nothing changed.
+    void RememberRow(CEOID database, CEOID oid, const std::string& props, const ReadToken& token);
+    const std::string* RecentRow(CEOID database, CEOID oid);
+
+    // Allocates the next object identifier (inside a write). 0 with kExhausted when none is left.
+    std::uint32_t NextOid();
+    // Rebuilds every key of a database's records after its sort orders changed (inside a write).
+    bool RebuildKeys(std::int64_t database);
+
+    // Write scope hooks: commit or roll back the scope's transaction on this connection.
+    bool EndScope(bool commit);
+    bool InScope() const { return m_inScope; }
+    // Closes the connection, or marks it to close when the write scope ends.
+    void Close();
+
+private:
+    explicit Volume(std::filesystem::path path) : m_path(std::move(path)) {}
+    bool Connect(bool create);
+    bool Configure();
+    bool CreateSchema();
+    bool CheckCollator();
+    bool BeginWrite();
+    bool EndWrite(bool ok);
+    bool JoinScope();
+    void CloseNow();
+    std::uint32_t ReadFileCounter();
+    void MapHeader();
+    void UnmapHeader();
+
+    std::filesystem::path m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_file* m_file = nullptr;
+    // The file's first bytes mapped read-only (shared), so that checking the change counter on every
+    // cursor move is a memory read instead of a system call; null when mapping failed.
+    const unsigned char* m_header = nullptr;
+    int m_headerFd = -1;
+    std::array<sqlite3_stmt*, static_cast<int>(Query::kCount) * kSlots> m_stmts{};
+    std::uint64_t m_generation = 1;
+    struct CachedSorts {
+        ReadToken token;
+        std::vector<CCeDBProp> sorts;
+    };
+    std::map<CEOID, CachedSorts> m_sortCache;
+    std::map<std::u16string, std::pair<ReadToken, CEOID>> m_nameCache;
+    struct RecentRow {
+        CEOID database = 0, oid = 0;
+        std::string props;
+        ReadToken token;
+    } m_recent;
+    bool m_inScope = false;
+    bool m_closePending = false;
+};
+
+}  // namespace store
+
+namespace store {
+
+// Resets a cached statement when the use of it ends, so no statement stays running between calls.
+class StmtUse {
+public:
+    explicit StmtUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~StmtUse() {
+        if (m_stmt) sqlite3_reset(m_stmt);
+    }
+    StmtUse(const StmtUse&) = delete;
+    StmtUse& operator=(const StmtUse&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+// The SQL text of a cached statement (exposed for the query-plan test).
+std::string QueryText(Query query, int slot);
+
+// Error of an SQLite result code.
+Error ErrorOf(int sqliteCode);
+
+// Automation date (local time) of now.
+double NowAsDate();
+
+namespace scope_state {
+bool Active();
+void Joined(std::shared_ptr<Volume> volume);
+}  // namespace scope_state
+
+}  // namespace store
