@@ -23,25 +23,32 @@ struct CEDBASEINFO {
 class CCeMount {
 public:
     CCeMount() = default;
-    // Copies the identity only; the volume is not mounted again.
+    // Copies the identity only; the volume is not mounted again (and the copy does not unmount it).
     CCeMount(const CCeMount& other) : m_guid(other.m_guid) {}
     CCeMount& operator=(const CCeMount& other) {
-        m_guid = other.m_guid;
+        if (this != &other) {
+            Unmount();
+            m_guid = other.m_guid;
+        }
         return *this;
     }
     virtual ~CCeMount();
 
     // Unmounts, then mounts the volume file at `path` (created empty when missing); an empty path
-    // binds the object store. A failed mount is not reported here: operations through it fail later.
+    // binds the object store. A failed mount is not reported here: operations through it fail later
+    // (store::LastError() says why right after the call).
     void MountPath(const CString& path);
-    // Unmounts a mounted volume; the identity stays, so operations through this mount fail until the
-    // next MountPath.
+    // Unmounts a volume this object mounted; the identity stays, so operations through this mount fail
+    // until the next MountPath. Does nothing for the object store or a mount already released.
     void Unmount();
     CEGUID* GetCeGuid() { return &m_guid; }
     const CEGUID* GetCeGuid() const { return &m_guid; }
 
 private:
     CEGUID m_guid;
+    // Whether this object holds a mount of its volume: a copy carries the identity but not the mount, so
+    // that destroying the copy cannot unmount the volume under the original.
+    bool m_mounted = false;
 };
 
 class CCeDBDatabaseEx : public CCeDBDatabase {

@@ -1,7 +1,7 @@
 #include "OpenDatabase.h"
 
 #include "Encoding.h"
-#include "Registry.h"
+#include "Mounts.h"
 #include "Store.h"
 
 namespace store {

@@ -6,7 +6,7 @@
 
 #include "DeviceRoot.h"
 #include "Encoding.h"
-#include "Registry.h"
+#include "Mounts.h"
 
 namespace store {
 
@@ -63,14 +63,6 @@ void BindSorts(sqlite3_stmt* stmt, int firstParam, int count, const CCeDBProp* s
         if (i < count) sqlite3_bind_int64(stmt, firstParam + i, PackSort(sorts[i]));
         else sqlite3_bind_null(stmt, firstParam + i);
     }
-}
-
-bool Touch(Volume& volume, CEOID database) {
-    StmtUse touch(volume.Get(Query::kDbTouch));
-    if (!touch) return false;
-    sqlite3_bind_int64(touch.get(), 1, database);
-    sqlite3_bind_double(touch.get(), 2, NowAsDate());
-    return volume.Run(touch.get());
 }
 
 bool Fail(Error error, const char* message = "") {

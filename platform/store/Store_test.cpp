@@ -1,0 +1,182 @@
+// Volume-level operations: mounting, databases, information, enumeration, mount failures.
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "StoreTestUtil.h"
+#include "WriteScope.h"
+
+using namespace store_testing;
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace
+
+TEST(StoreVolume, MountCreatesAnEmptyVolumeAndSameFileGivesSameIdentity) {
+    MountedVolume v;
+    ASSERT_TRUE(v.ok()) << Err();
+    EXPECT_FALSE(v.guid().IsObjectStore());
+    EXPECT_TRUE(std::filesystem::exists(v.path()));
+    CEGUID again;
+    ASSERT_TRUE(store::MountVolume(v.path(), &again));
+    EXPECT_EQ(again, v.guid());
+    EXPECT_TRUE(store::UnmountVolume(again));
+    EXPECT_TRUE(store::IsMounted(v.guid()));  // one mount is still held
+}
+
+TEST(StoreVolume, DatabasesAreCreatedFoundDescribedAndDeleted) {
+    MountedVolume v;
+    ASSERT_TRUE(v.ok());
+    CCeDBProp sorts[] = {CCeDBProp(3, CCeDBProp::Type_String, CCeDBProp::Sort_IgnoreCase),
+                         CCeDBProp(200, CCeDBProp::Type_ULong)};
+    CEOID oid = store::CreateDatabase(v.guid(), u"TWCourse", 112382, 2, sorts);
+    ASSERT_NE(oid, 0u) << Err();
+    EXPECT_EQ(store::CreateDatabase(v.guid(), u"twcourse", 1, 0, nullptr), 0u);
+    EXPECT_EQ(Err(), "EXISTS");
+    EXPECT_EQ(store::FindDatabase(v.guid(), u"TWCourse"), oid);
+    EXPECT_EQ(store::FindDatabase(v.guid(), u"TWNone"), 0u);
+    EXPECT_EQ(Err(), "NOT_FOUND");
+
+    store::DatabaseInfo info;
+    ASSERT_TRUE(store::GetDatabaseInfo(v.guid(), oid, &info));
+    EXPECT_EQ(info.name, CString(u"TWCourse"));
+    EXPECT_EQ(info.type, 112382u);
+    EXPECT_EQ(info.numRecords, 0u);
+    ASSERT_EQ(info.sortOrders.size(), 2u);
+    EXPECT_EQ(info.sortOrders[0].GetIdent(), 3);
+    EXPECT_EQ(info.sortOrders[0].GetFlags(), CCeDBProp::Sort_IgnoreCase);
+
+    ASSERT_TRUE(store::SetDatabaseInfo(v.guid(), oid, store::kInfoType, {}, 7, 0, nullptr));
+    ASSERT_TRUE(store::GetDatabaseInfo(v.guid(), oid, &info));
+    EXPECT_EQ(info.type, 7u);
+    EXPECT_EQ(info.sortOrders.size(), 2u);  // only the type changed
+
+    ASSERT_TRUE(store::DeleteDatabase(v.guid(), oid));
+    EXPECT_FALSE(store::GetDatabaseInfo(v.guid(), oid, &info));
+    EXPECT_EQ(Err(), "NOT_FOUND");
+}
+
+TEST(StoreVolume, BadArgumentsAreRejected) {
+    MountedVolume v;
+    CCeDBProp five[5];
+    EXPECT_EQ(store::CreateDatabase(v.guid(), u"", 1, 0, nullptr), 0u);
+    EXPECT_EQ(Err(), "INVALID_ARGUMENT");
+    EXPECT_EQ(store::CreateDatabase(v.guid(), CString(std::u16string(32, u'x')), 1, 0, nullptr), 0u);
+    EXPECT_EQ(store::CreateDatabase(v.guid(), CString(std::u16string(31, u'x')), 1, 0, nullptr) != 0, true);
+    EXPECT_EQ(store::CreateDatabase(v.guid(), u"Five", 1, 5, five), 0u);
+    EXPECT_EQ(Err(), "INVALID_ARGUMENT");
+}
+
+TEST(StoreVolume, EnumerationFiltersByTypeAndEnds) {
+    MountedVolume v;
+    CEOID a = store::CreateDatabase(v.guid(), u"A", 1, 0, nullptr);
+    CEOID b = store::CreateDatabase(v.guid(), u"B", 2, 0, nullptr);
+    CEOID c = store::CreateDatabase(v.guid(), u"C", 1, 0, nullptr);
+    auto all = store::BeginEnumeration(v.guid(), 0);
+    EXPECT_EQ(store::NextDatabase(all), a);
+    EXPECT_EQ(store::NextDatabase(all), b);
+    EXPECT_EQ(store::NextDatabase(all), c);
+    EXPECT_EQ(store::NextDatabase(all), 0u);
+    EXPECT_EQ(store::NextDatabase(all), 0u);
+    store::EndEnumeration(all);
+    auto ones = store::BeginEnumeration(v.guid(), 1);
+    EXPECT_EQ(store::NextDatabase(ones), a);
+    EXPECT_EQ(store::NextDatabase(ones), c);
+    EXPECT_EQ(store::NextDatabase(ones), 0u);
+    store::EndEnumeration(ones);
+}
+
+TEST(StoreVolume, ObjectStoreIsTheZeroIdentity) {
+    CEGUID zero;
+    CEOID oid = store::CreateDatabase(zero, u"Old", 1, 0, nullptr);
+    ASSERT_NE(oid, 0u) << Err() << store::LastErrorMessage();
+    EXPECT_EQ(store::VolumePath(zero), device::ObjectStoreFile());
+    EXPECT_EQ(store::FindDatabase(zero, u"Old"), oid);
+    EXPECT_FALSE(store::UnmountVolume(zero));
+    EXPECT_EQ(store::FindDatabase(zero, u"Old"), oid);
+}
+
+TEST(StoreVolume, UnmountedIdentityFails) {
+    CEGUID guid;
+    {
+        MountedVolume v;
+        guid = v.guid();
+        ASSERT_NE(store::CreateDatabase(guid, u"A", 1, 0, nullptr), 0u);
+    }
+    EXPECT_EQ(store::FindDatabase(guid, u"A"), 0u);
+    EXPECT_EQ(Err(), "NOT_MOUNTED");
+}
+
+struct BadFile {
+    const char* name;
+    std::string (*make)();  // made in the test's own device root, never at static initialisation
+    const char* error;
+};
+
+class StoreMountRejects : public testing::TestWithParam<BadFile> {};
+
+// Mounting anything that is not an intact volume fails with the reason and leaves the file as it was.
+TEST_P(StoreMountRejects, LeavesFileByteIdentical) {
+    device::EnsureRoot();
+    auto path = device::Root() / TestFileName();
+    const std::string bytes = GetParam().make();
+    WriteAll(path, bytes);
+    CEGUID guid;
+    EXPECT_FALSE(store::MountVolume(path, &guid));
+    EXPECT_EQ(Err(), GetParam().error) << store::LastErrorMessage();
+    EXPECT_FALSE(guid.IsObjectStore());
+    EXPECT_FALSE(store::IsMounted(guid));
+    EXPECT_EQ(ReadAll(path), bytes);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + "-journal"));
+}
+
+std::string ForeignSqliteFile() {
+    auto path = device::Root() / TestFileName(".foreign");
+    device::EnsureRoot();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ReadAll(path);
+}
+
+std::string VolumeBytes(bool truncate, bool scribble) {
+    auto path = device::Root() / TestFileName(".source");
+    {
+        MountedVolume v(TestFileName(".source"));
+        CEOID db = store::CreateDatabase(v.guid(), u"A", 1, 0, nullptr);
+        TestDb t;
+        t.OpenIn(v.guid(), db, nullptr);
+        CWriteScope scope;
+        for (int i = 0; i < 400; ++i) t.AddRecord(Rec({Str(1, CString(std::u16string(200, u'a' + i % 26)))}));
+    }
+    std::string bytes = ReadAll(path);
+    if (truncate) bytes.resize(bytes.size() / 2);
+    if (scribble)
+        for (std::size_t i = 4096 * 2; i < bytes.size(); i += 97) bytes[i] = static_cast<char>(0xA5);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoreMountRejects,
+    testing::Values(BadFile{"text", [] { return std::string("hello, this is not a volume\n"); }, "NOT_A_VOLUME"},
+                    BadFile{"zeros", [] { return std::string(8192, '\0'); }, "NOT_A_VOLUME"},
+                    BadFile{"header_only",
+                            [] { return std::string("SQLite format 3\0", 16) + std::string(84, '\x01'); },
+                            "NOT_A_VOLUME"},
+                    BadFile{"foreign_sqlite", ForeignSqliteFile, "NOT_A_VOLUME"},
+                    BadFile{"truncated", [] { return VolumeBytes(true, false); }, "CORRUPT"},
+                    BadFile{"scribbled", [] { return VolumeBytes(false, true); }, "CORRUPT"}),
+    [](const auto& info) { return std::string(info.param.name); });
