@@ -41,53 +41,85 @@ public:
     static CCeMount* GetMount() { return &sm_Mount; }
 
     // Creates the table's database with its sort orders plus the record-identifier order, or brings an
-    // existing one up to date (type and sort orders). The table is left closed.
+    // existing one up to date (type and sort orders; when the sort orders cannot be replaced it shows
+    // "Failed to Set Sort Props" and returns FALSE). The table is left closed.
     BOOL Create();
     // Opens sorted by record identifier (unsorted in the object store after UseSystemDatabase).
     BOOL Open();
     // Opens in the declared sort order of that property, or by record identifier for 200; FALSE and
-    // closed for any other identifier.
+    // closed for any other identifier. An open table is closed first. The filter survives.
     BOOL Open(const WORD& sortIdent);
+    // Harmless when the table is not open.
     void Close();
     // Closes and deletes the table's database; the table must have been opened first.
     BOOL DeleteTable();
+    // Record count and size in bytes of the database last opened; 0 when unknown.
     WORD GetRecordCount();
     DWORD GetDatabaseSize();
     BOOL ShouldReplicate() const { return m_bReplicate; }
 
-    // Cursor moves read the record they reach (limited to the filter) into the current record.
+    // Cursor moves read the record they reach (limited to the filter) into the current record and
+    // return TRUE; FALSE when no record is reached, the current record then stays as it was.
+    // MoveFirst goes to the first record, or with a seek value to the first equal (SeekEqual) or first
+    // not smaller one; MoveNext to the next, with SeekEqual only when its key also equals the value.
     BOOL MoveFirst();
     BOOL MoveNext();
-    // Clears the seek value afterwards, also one the caller had set.
+    // Reads the record with that identifier, leaving the cursor on it in the current sort order.
+    // Clears the seek value afterwards, also one the caller had set. FALSE when there is no such
+    // record or the table is not open in a sort order.
     BOOL MoveToRecord(const DWORD& recordID);
+    // Reads the stored record with that object identifier.
     BOOL MoveToCEOID(const DWORD& oid);
-    // Null clears the seek value. The value takes the current sort order's identifier.
+    // Null clears the seek value. The value takes the current sort order's identifier and keeps its
+    // own type (the sort property's). Ignored while the table is not open in a sort order.
     void SetSeekValue(const CCeDBProp* value, const SeekType& type);
     // Limits reads and writes to these table properties (plus the system ones); count 0 removes it.
+    // Identifiers that are not table properties are left out. A count above the number of identifiers
+    // passed is taken as that number.
     template <typename... Ids>
     void SetFilter(short count, Ids... ids) {
         const WORD list[] = {static_cast<WORD>(ids)..., 0};
-        SetFilterArray(count, list);
+        constexpr short passed = static_cast<short>(sizeof...(Ids));
+        SetFilterArray(count < passed ? count : passed, list);
     }
+    // As SetFilter, with `count` identifiers at `ids`; a count of 0 or less removes the filter.
     void SetFilterArray(short count, const WORD* ids);
 
+    // System properties of the current record: record identifier (0 when absent), object identifier of
+    // the stored record last read, timestamp (0.0 when absent), change state (RecordNew when absent).
     DWORD GetRecordID();
     DWORD GetRecordCEOID() const { return m_record.oid; }
     double GetTimestamp();
     RecordState GetRecordState();
 
-    // Stores a new record with every default and a new identifier, then reads it back.
+    // Stores a new record with every default, state RecordNew, the current time and a new record
+    // identifier (0 when none can be handed out), then reads it back. Clears the seek value.
     BOOL NewRecord();
+    // Writes the current record (only the filter's properties while one is set) over the stored record
+    // it was read from and reads it back. A record in state RecordNew keeps its state and timestamp;
+    // any other becomes RecordModified with the current time. Clears the seek value. FALSE when the
+    // stored record is gone or the write fails.
     BOOL UpdateRecord();
+    // Deletes the stored record at the cursor; the next MoveNext reaches the record after it.
     BOOL DeleteRecord();
+    // Sets the current record's state to RecordUnchanged and stores only that property. FALSE when the
+    // record has no state property.
     BOOL ClearChange();
 
-    // The byte form of the current record; the buffer belongs to the caller, who frees it with
-    // FreeByteArray. An empty CEBLOB on failure.
+    // The byte form of the current record: identifier (the object identifier after UseSystemDatabase,
+    // else the record identifier), table name, and every property in record order. A text is written up
+    // to its first zero unit. The buffer belongs to the caller, who frees it with FreeByteArray. An
+    // empty CEBLOB when it cannot be allocated.
     CEBLOB ToByteArray();
     static void FreeByteArray(CEBLOB& blob);
-    // Loads a buffer in the byte form into the current record. Every field is checked against the
-    // buffer's size: a malformed buffer is rejected (FALSE) and the current record is left unchanged.
+    // Loads a buffer in the byte form into the current record: each entry's value goes into the
+    // property of that identifier (added with its default when the record lacks it and the filter
+    // allows it; entries of identifiers the table does not know are skipped), which keeps its own type.
+    // Nothing is stored; follow with UpdateRecord. The identifier at offset 0 is not used, and the
+    // table keeps its own name whatever name the buffer carries. Every field is checked against the
+    // buffer's size first: a malformed buffer (a field or terminator past the end, an unknown type
+    // code) is rejected (FALSE) and the current record is left unchanged. A count of 0 or less loads
+    // nothing; bytes after the last entry are ignored.
     BOOL FromByteArray(const CEBLOB& blob);
     // The identifier at offset 0, 0 when the buffer is too short.
     static DWORD GetRecordIDFromByteArray(const CEBLOB& blob);
@@ -126,6 +158,19 @@ protected:
     double GetDoubleProp(WORD ident, double missing = 0.0);
     void SetDoubleProp(WORD ident, double value);
 
+    // As GetPropFromID, but a property the read filter leaves out is added with its default all the
+    // same, for the setters that must always land their value in the current record. Null only for an
+    // identifier that is not one of the table's properties.
+    CCeDBProp* ForcePropFromID(WORD ident) {
+        if (CCeDBProp* prop = GetPropFromID(ident)) return prop;
+        for (WORD i = 0; i < m_nNewRecordProps; ++i) {
+            if (m_pNewRecordProps[i].GetIdent() != ident) continue;
+            m_record.props.push_back(m_pNewRecordProps[i]);
+            return &m_record.props.back();
+        }
+        return nullptr;
+    }
+
     // The record as last read, for tests and the byte form.
     const CCeDBRecord& CurrentRecord() const { return m_record; }
 
@@ -136,6 +181,10 @@ private:
     const CCeDBProp* PropFromIDExists(WORD ident) const;
     static DWORD GetNewRecordID();
     BOOL ReadCurrent();
+    // The record-identifier order's descriptor (the system template's identifier property).
+    const CCeDBProp* RecordIDSort() const;
+    // Puts the cursor on the stored record the current record was read from; FALSE when there is none.
+    BOOL PositionOnCurrentRecord();
 
     CCeDBDatabaseEx m_db;
     CCeDBRecord m_record;
