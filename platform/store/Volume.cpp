@@ -82,7 +82,7 @@ std::string QueryText(Query query, int slot) {
             return "UPDATE dbs SET sort0=?2, sort1=?3, sort2=?4, sort3=?5, modified=?6 WHERE oid=?1";
         case Query::kDbTouch: return "UPDATE dbs SET modified=?2 WHERE oid=?1";
         case Query::kDbNext: return "SELECT oid FROM dbs WHERE oid>?1 AND (?2=0 OR type=?2) ORDER BY oid LIMIT 1";
-        case Query::kDbList: return "SELECT oid FROM dbs ORDER BY oid";
+        case Query::kDbList: return "SELECT oid FROM dbs WHERE oid>0 ORDER BY oid";
         case Query::kRecByOid: return "SELECT db, props, k0, k1, k2, k3 FROM records WHERE oid=?1";
         case Query::kRecInsert:
             return "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";

@@ -1,0 +1,369 @@
+// Record-level operations: ordering rules, seeks, reads and writes, deletion under the cursor, key
+// rebuilds, query plans, and rows read ahead dropped after another connection's change.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "Encoding.h"
+#include "Mounts.h"
+#include "StoreTestUtil.h"
+#include "WriteScope.h"
+
+using namespace store_testing;
+
+namespace {
+
+// One database in a fresh volume, open in the first of its sort orders (or unsorted).
+class CursorTest : public testing::Test {
+protected:
+    void Make(std::vector<CCeDBProp> sorts, bool openSorted = true) {
+        ASSERT_TRUE(m_vol.ok());
+        m_sorts = std::move(sorts);
+        m_dbOid = store::CreateDatabase(m_vol.guid(), u"T", 1, static_cast<int>(m_sorts.size()), m_sorts.data());
+        ASSERT_NE(m_dbOid, 0u) << Err();
+        ASSERT_TRUE(m_db.OpenIn(m_vol.guid(), m_dbOid, openSorted && !m_sorts.empty() ? &m_sorts[0] : nullptr));
+    }
+    CEOID Add(std::vector<CCeDBProp> props) {
+        CEOID oid = m_db.AddRecord(Rec(std::move(props)));
+        EXPECT_NE(oid, 0u) << Err();
+        return oid;
+    }
+    // The object identifiers in walk order from the first record.
+    std::vector<CEOID> Walk() {
+        std::vector<CEOID> oids;
+        for (BOOL on = m_db.SeekToFirst(); on; on = m_db.SeekToNext()) oids.push_back(m_db.GetCurrentOid());
+        return oids;
+    }
+    std::uint32_t ReadULong(WORD id) {
+        CCeDBRecord r;
+        if (!m_db.ReadCurrent(r)) return 0xDEAD;
+        const CCeDBProp* p = r.Find(id);
+        return p ? p->GetULong() : 0xBEEF;
+    }
+
+    MountedVolume m_vol;
+    std::vector<CCeDBProp> m_sorts;
+    CEOID m_dbOid = 0;
+    TestDb m_db;
+};
+
+struct Ranked {
+    CCeDBProp value;
+    int rank;  // ascending order; equal ranks are equal keys
+};
+
+struct OrderCase {
+    const char* name;
+    CCeDBProp sort;
+    std::vector<Ranked> values;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<OrderCase> OrderCases() {
+    using P = CCeDBProp;
+    const double inf = std::numeric_limits<double>::infinity();
+    return {
+        {"Short", P(1, P::Type_Short), {{Short(1, -32768), 0}, {Short(1, -1), 1}, {Short(1, 0), 2}, {Short(1, 1), 3}, {Short(1, 32767), 4}}},
+        {"UShort", P(1, P::Type_UShort), {{UShort(1, 0), 0}, {UShort(1, 1), 1}, {UShort(1, 32768), 2}, {UShort(1, 65535), 3}}},
+        {"Long", P(1, P::Type_Long), {{Long(1, INT32_MIN), 0}, {Long(1, -1), 1}, {Long(1, 0), 2}, {Long(1, 1), 3}, {Long(1, INT32_MAX), 4}}},
+        {"ULong", P(1, P::Type_ULong), {{ULong(1, 0), 0}, {ULong(1, 1), 1}, {ULong(1, 0x80000000u), 2}, {ULong(1, 0xFFFFFFFFu), 3}}},
+        {"Double", P(1, P::Type_Double),
+         {{Dbl(1, -inf), 0}, {Dbl(1, -1e300), 1}, {Dbl(1, -1.5), 2}, {Dbl(1, -0.0), 3}, {Dbl(1, 0.0), 3},
+          {Dbl(1, 1e-300), 4}, {Dbl(1, 2.5), 5}, {Dbl(1, inf), 6}}},
+        {"Bool", P(1, P::Type_Bool), {{Bool(1, FALSE), 0}, {Bool(1, TRUE), 1}, {Bool(1, 5), 1}}},
+        {"TextCaseSensitive", P(1, P::Type_String),
+         {{Str(1, u"a"), 0}, {Str(1, u"A"), 1}, {Str(1, u"\u00e4"), 2}, {Str(1, u"b"), 3}, {Str(1, u"B"), 4},
+          {Str(1, u"zebra"), 5}, {Str(1, u"Zebra"), 6}}},
+        {"TextIgnoringCase", P(1, P::Type_String, P::Sort_IgnoreCase),
+         {{Str(1, u""), 0}, {Str(1, u"apple"), 1}, {Str(1, u"APPLE"), 1}, {Str(1, u"Apple"), 1}, {Str(1, u"\u00e4pple"), 2},
+          {Str(1, u"banana"), 3}, {Str(1, u"Zebra"), 4}, {Str(1, u"zebra"), 4}}},
+    };
+}
+
+class StoreOrdering : public CursorTest, public testing::WithParamInterface<OrderCase> {};
+
+// Values come in the type's order, equal values by object identifier, records lacking the property (or
+// holding it with another type) after all others.
+TEST_P(StoreOrdering, WalkFollowsTheRules) {
+    const OrderCase& c = GetParam();
+    Make({c.sort});
+    std::vector<std::pair<int, CEOID>> expected;  // (rank, oid)
+    std::vector<std::size_t> order(c.values.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    for (std::size_t i : order) expected.emplace_back(c.values[i].rank, Add({c.values[i].value, ULong(9, 1)}));
+    expected.emplace_back(100, Add({ULong(9, 1)}));                         // lacks the property
+    expected.emplace_back(100, Add({CCeDBProp(1, CCeDBProp::Type_Blob)}));  // same identifier, other type
+    std::stable_sort(expected.begin(), expected.end());
+    std::vector<CEOID> want;
+    for (auto& e : expected) want.push_back(e.second);
+    EXPECT_EQ(Walk(), want);
+
+    // Every value is found by the equal-seek, which lands on the first of its ties.
+    for (const Ranked& r : c.values) {
+        ASSERT_TRUE(m_db.SeekToFirstEqual(r.value));
+        auto first = std::find_if(expected.begin(), expected.end(), [&](auto& e) { return e.first == r.rank; });
+        EXPECT_EQ(m_db.GetCurrentOid(), first->second);
+        ASSERT_TRUE(m_db.SeekToAtLeast(r.value));
+        EXPECT_EQ(m_db.GetCurrentOid(), first->second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, StoreOrdering, testing::ValuesIn(OrderCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CursorTest, EmptyDatabaseHasNoRecord) {
+    Make({ULong(1, 0)});
+    EXPECT_FALSE(m_db.SeekToFirst());
+    EXPECT_EQ(m_db.GetCurrentOid(), 0u);
+    EXPECT_FALSE(m_db.SeekToNext());
+    CCeDBRecord r;
+    EXPECT_FALSE(m_db.ReadCurrent(r));
+    EXPECT_EQ(Err(), "NO_CURRENT_RECORD");
+    EXPECT_FALSE(m_db.SeekToFirstEqual(ULong(1, 0)));
+    EXPECT_FALSE(m_db.SeekToAtLeast(ULong(1, 0)));
+}
+
+TEST_F(CursorTest, EqualSeeksWalkOnlyTheRunOfEqualKeys) {
+    Make({ULong(1, 0)});
+    Add({ULong(1, 5), ULong(2, 1)});
+    CEOID a = Add({ULong(1, 7), ULong(2, 2)});
+    Add({ULong(1, 9), ULong(2, 3)});
+    CEOID b = Add({ULong(1, 7), ULong(2, 4)});
+    EXPECT_FALSE(m_db.SeekToFirstEqual(ULong(1, 8)));
+    EXPECT_EQ(Err(), "NOT_FOUND");
+    ASSERT_TRUE(m_db.SeekToFirstEqual(ULong(1, 7)));
+    EXPECT_EQ(m_db.GetCurrentOid(), a);
+    ASSERT_TRUE(m_db.SeekToNextEqual(ULong(1, 7)));
+    EXPECT_EQ(m_db.GetCurrentOid(), b);
+    EXPECT_FALSE(m_db.SeekToNextEqual(ULong(1, 7)));  // the next record holds 9: stay on b
+    EXPECT_EQ(m_db.GetCurrentOid(), b);
+    EXPECT_EQ(ReadULong(2), 4u);
+    ASSERT_TRUE(m_db.SeekToNext());
+    EXPECT_EQ(ReadULong(1), 9u);
+    // At least: equal value lands on it, a value between keys on the next, above all keys nowhere.
+    ASSERT_TRUE(m_db.SeekToAtLeast(ULong(1, 6)));
+    EXPECT_EQ(m_db.GetCurrentOid(), a);
+    EXPECT_FALSE(m_db.SeekToAtLeast(ULong(1, 10)));
+    // A seek value of another numeric type compares by value.
+    ASSERT_TRUE(m_db.SeekToFirstEqual(UShort(1, 7)));
+    EXPECT_EQ(m_db.GetCurrentOid(), a);
+}
+
+TEST_F(CursorTest, AtLeastDoesNotLandOnRecordsLackingTheProperty) {
+    Make({ULong(1, 0)});
+    Add({ULong(1, 1)});
+    Add({ULong(2, 50)});
+    EXPECT_FALSE(m_db.SeekToAtLeast(ULong(1, 2)));
+    ASSERT_TRUE(m_db.SeekToAtLeast(ULong(1, 1)));
+    ASSERT_TRUE(m_db.SeekToNext());  // plain next still reaches it
+    EXPECT_EQ(ReadULong(2), 50u);
+}
+
+// Deleting every record with one key by first-equal, delete, next-equal, as the table layer does.
+TEST_F(CursorTest, DeleteUnderTheCursorThenNextReachesTheFollowingRecord) {
+    Make({ULong(1, 0)});
+    std::vector<CEOID> keep;
+    keep.push_back(Add({ULong(1, 1)}));
+    for (int i = 0; i < 20; ++i) Add({ULong(1, 2), ULong(2, static_cast<DWORD>(i))});
+    keep.push_back(Add({ULong(1, 3)}));
+    int deleted = 0;
+    for (BOOL on = m_db.SeekToFirstEqual(ULong(1, 2)); on; on = m_db.SeekToNextEqual(ULong(1, 2))) {
+        ASSERT_EQ(ReadULong(2), static_cast<DWORD>(deleted));
+        ASSERT_TRUE(m_db.DeleteRecordOid(m_db.GetCurrentOid()));
+        EXPECT_EQ(m_db.GetCurrentOid(), 0u);
+        ++deleted;
+    }
+    EXPECT_EQ(deleted, 20);
+    EXPECT_EQ(Walk(), keep);
+    // Plain walk: delete at the cursor, next is the one after it.
+    ASSERT_TRUE(m_db.SeekToFirst());
+    ASSERT_TRUE(m_db.DeleteRecordOid(keep[0]));
+    ASSERT_TRUE(m_db.SeekToNext());
+    EXPECT_EQ(m_db.GetCurrentOid(), keep[1]);
+    EXPECT_FALSE(m_db.DeleteRecordOid(keep[0]));
+    EXPECT_EQ(Err(), "NOT_FOUND");
+}
+
+TEST_F(CursorTest, WriteMergesAndMovesTheKey) {
+    Make({ULong(1, 0)});
+    CEOID a = Add({ULong(1, 10), Str(2, u"two"), ULong(3, 3)});
+    CEOID b = Add({ULong(1, 20)});
+    ASSERT_TRUE(m_db.SeekToOid(a));
+    // Only the named property is written; the record's other properties are left alone.
+    CCeDBProp only[] = {CCeDBProp(3, CCeDBProp::Type_ULong)};
+    ASSERT_TRUE(m_db.WriteCurrent(Rec({ULong(1, 99), ULong(3, 33)}), 1, only));
+    CCeDBRecord r;
+    ASSERT_TRUE(m_db.ReadCurrent(r));
+    ASSERT_EQ(r.props.size(), 3u);
+    EXPECT_EQ(r.Find(1)->GetULong(), 10u);
+    EXPECT_EQ(r.Find(2)->GetString(), CString(u"two"));
+    EXPECT_EQ(r.Find(3)->GetULong(), 33u);
+    EXPECT_EQ(r.oid, a);
+    // A full write adds new properties and moves the record in the order; the cursor goes with it.
+    ASSERT_TRUE(m_db.WriteCurrent(Rec({ULong(1, 30), Dbl(4, 1.5)})));
+    EXPECT_EQ(m_db.GetCurrentOid(), a);
+    EXPECT_FALSE(m_db.SeekToNext());
+    EXPECT_EQ(Walk(), (std::vector<CEOID>{b, a}));
+    ASSERT_TRUE(m_db.SeekToOid(a));
+    ASSERT_TRUE(m_db.ReadCurrent(r));
+    EXPECT_EQ(r.props.size(), 4u);
+    EXPECT_EQ(r.Find(4)->GetDouble(), 1.5);
+}
+
+TEST_F(CursorTest, ReadWithDescriptorsTakesMatchingPropertiesInTheirOrder) {
+    Make({});
+    CEOID a = Add({ULong(1, 1), Str(2, u"x"), Dbl(3, 2.0)});
+    ASSERT_TRUE(m_db.SeekToOid(a));
+    CCeDBProp want[] = {CCeDBProp(3, CCeDBProp::Type_Double), CCeDBProp(2, CCeDBProp::Type_ULong),
+                        CCeDBProp(1, CCeDBProp::Type_ULong), CCeDBProp(7, CCeDBProp::Type_ULong)};
+    CCeDBRecord r = Rec({ULong(50, 1)});
+    ASSERT_TRUE(m_db.ReadCurrent(r, 4, want));
+    ASSERT_EQ(r.props.size(), 2u);  // 2 has another type, 7 is not stored
+    EXPECT_EQ(r.props[0].GetIdent(), 3);
+    EXPECT_EQ(r.props[1].GetIdent(), 1);
+}
+
+TEST_F(CursorTest, ObjectIdentifiersAreUniqueAndBelongToTheirDatabase) {
+    Make({});
+    CEOID other = store::CreateDatabase(m_vol.guid(), u"Other", 1, 0, nullptr);
+    TestDb second;
+    ASSERT_TRUE(second.OpenIn(m_vol.guid(), other, nullptr));
+    CEOID a = Add({ULong(1, 1)});
+    CEOID b = second.AddRecord(Rec({ULong(1, 1)}));
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, m_dbOid);
+    EXPECT_NE(b, other);
+    EXPECT_FALSE(m_db.SeekToOid(b));
+    EXPECT_TRUE(m_db.SeekToOid(a));
+    // Deleting and adding never hands an identifier out again.
+    ASSERT_TRUE(m_db.DeleteRecordOid(a));
+    EXPECT_GT(Add({ULong(1, 2)}), b);
+}
+
+TEST_F(CursorTest, UnsortedDatabaseWalksByObjectIdentifierAndRejectsEqualSeeks) {
+    Make({});
+    CEOID a = Add({ULong(1, 9)});
+    CEOID b = Add({ULong(1, 1)});
+    EXPECT_EQ(Walk(), (std::vector<CEOID>{a, b}));
+    EXPECT_FALSE(m_db.SeekToFirstEqual(ULong(1, 9)));
+    EXPECT_EQ(Err(), "INVALID_ARGUMENT");
+}
+
+TEST_F(CursorTest, NewSortOrdersRebuildTheKeysOfStoredRecords) {
+    Make({ULong(1, 0)});
+    CEOID a = Add({ULong(1, 1), Str(2, u"b")});
+    CEOID b = Add({ULong(1, 2), Str(2, u"a")});
+    EXPECT_EQ(Walk(), (std::vector<CEOID>{a, b}));
+    CCeDBProp byText[] = {CCeDBProp(2, CCeDBProp::Type_String)};
+    ASSERT_TRUE(store::SetDatabaseInfo(m_vol.guid(), m_dbOid, store::kInfoSortOrders, {}, 0, 1, byText));
+    ASSERT_TRUE(m_db.OpenIn(m_vol.guid(), m_dbOid, byText));
+    EXPECT_EQ(Walk(), (std::vector<CEOID>{b, a}));
+    EXPECT_FALSE(m_db.OpenIn(m_vol.guid(), m_dbOid, &m_sorts[0]));  // that order is gone
+}
+
+TEST(StoreCollator, KeysAreRebuiltWhenTheVolumeWasWrittenWithAnotherCollator) {
+    auto path = device::Root() / TestFileName();
+    CCeDBProp sort(1, CCeDBProp::Type_String, CCeDBProp::Sort_IgnoreCase);
+    std::vector<CEOID> expected;
+    {
+        MountedVolume v(TestFileName());
+        CEOID db = store::CreateDatabase(v.guid(), u"T", 1, 1, &sort);
+        TestDb t;
+        ASSERT_TRUE(t.OpenIn(v.guid(), db, &sort));
+        CEOID z = t.AddRecord(Rec({Str(1, u"Zulu")}));
+        CEOID a = t.AddRecord(Rec({Str(1, u"alpha")}));
+        expected = {a, z};
+    }
+    // Pretend another collator wrote the volume: a stale version and keys in the wrong (byte) order.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "UPDATE meta SET value='0.0' WHERE key='collator';"
+                           "UPDATE records SET k0 = x'01' || CAST(hex(oid) AS BLOB) || x'00' || CAST(1000-oid AS BLOB);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    MountedVolume v(TestFileName());
+    ASSERT_TRUE(v.ok()) << Err();
+    TestDb t;
+    ASSERT_TRUE(t.OpenIn(v.guid(), store::FindDatabase(v.guid(), u"T"), &sort));
+    std::vector<CEOID> walked;
+    for (BOOL on = t.SeekToFirst(); on; on = t.SeekToNext()) walked.push_back(t.GetCurrentOid());
+    EXPECT_EQ(walked, expected);
+    EXPECT_TRUE(t.SeekToFirstEqual(Str(1, u"ALPHA")));
+}
+
+// Every query a cursor or a volume operation runs is an index or primary-key lookup: no full scan and
+// no temporary B-tree for sorting.
+TEST(StoreQueryPlans, EveryQueryUsesAnIndex) {
+    MountedVolume v;
+    auto volume = store::FindVolume(v.guid());
+    ASSERT_TRUE(volume);
+    for (int q = static_cast<int>(store::Query::kMetaGet); q < static_cast<int>(store::Query::kCount); ++q) {
+        auto query = static_cast<store::Query>(q);
+        bool perSlot = query == store::Query::kFirst || query == store::Query::kAfter || query == store::Query::kAtLeast;
+        for (int slot = 0; slot < (perSlot ? store::kSlots : 1); ++slot) {
+            std::string sql = store::QueryText(query, slot);
+            if (sql.rfind("INSERT", 0) == 0) continue;  // inserts have no plan
+            sqlite3_stmt* stmt = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(volume->Db(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr),
+                      SQLITE_OK)
+                << sql;
+            std::string plan;
+            while (sqlite3_step(stmt) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "; ";
+            sqlite3_finalize(stmt);
+            if (sql.find("FROM") == std::string::npos && sql.find("UPDATE") == std::string::npos) continue;
+            EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << " => " << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << " => " << plan;
+            EXPECT_NE(plan.find("SEARCH"), std::string::npos) << sql << " => " << plan;
+        }
+    }
+}
+
+// Rows read ahead are not served after another connection (as another process would) changed the file.
+TEST_F(CursorTest, ChangesByAnotherConnectionAreSeenByTheNextMove) {
+    Make({ULong(1, 0)});
+    std::vector<CEOID> oids;
+    for (DWORD i = 0; i < 6; ++i) oids.push_back(Add({ULong(1, i), ULong(2, i)}));
+    ASSERT_TRUE(m_db.SeekToFirst());
+    ASSERT_TRUE(m_db.SeekToNext());  // the batch now holds the rest
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(m_vol.path().c_str(), &raw), SQLITE_OK);
+    std::string sql = "DELETE FROM records WHERE oid=" + std::to_string(oids[2]) + ";";
+    std::string props = store::EncodeProps({ULong(1, 1), ULong(2, 77)});
+    ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE records SET props=?1 WHERE oid=?2", -1, &update, nullptr);
+    sqlite3_bind_blob(update, 1, props.data(), static_cast<int>(props.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(update, 2, oids[1]);
+    ASSERT_EQ(sqlite3_step(update), SQLITE_DONE);
+    sqlite3_finalize(update);
+    sqlite3_close(raw);
+    EXPECT_EQ(ReadULong(2), 77u);  // the current record is read again
+    ASSERT_TRUE(m_db.SeekToNext());
+    EXPECT_EQ(m_db.GetCurrentOid(), oids[3]);  // the deleted one is skipped
+}
+
+// Rows read ahead are dropped after a write of this process, also through another open database.
+TEST_F(CursorTest, WritesThroughAnotherObjectAreSeenByTheNextMove) {
+    Make({ULong(1, 0)});
+    for (DWORD i = 0; i < 6; ++i) Add({ULong(1, i * 10)});
+    TestDb other;
+    ASSERT_TRUE(other.OpenIn(m_vol.guid(), m_dbOid, &m_sorts[0]));
+    ASSERT_TRUE(m_db.SeekToFirst());
+    CEOID added = other.AddRecord(Rec({ULong(1, 5)}));
+    ASSERT_TRUE(m_db.SeekToNext());
+    EXPECT_EQ(m_db.GetCurrentOid(), added);
+    ASSERT_TRUE(other.SeekToFirstEqual(ULong(1, 10)));
+    ASSERT_TRUE(other.DeleteRecordOid(other.GetCurrentOid()));
+    ASSERT_TRUE(m_db.SeekToNext());
+    EXPECT_EQ(ReadULong(1), 20u);
+}
+
+}  // namespace
