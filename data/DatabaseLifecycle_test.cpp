@@ -7,7 +7,6 @@
 #include "Module.h"
 #include "PropDefaults.h"
 #include "Registry.h"
-#include "TestRoot.h"
 #include "VolumeTest.h"
 
 using namespace termwise_testing;
@@ -76,10 +75,10 @@ TEST_F(LifecycleTest, SecondRunAddsNothingAndKeepsTheCounter) {
 }
 
 TEST_F(LifecycleTest, TabCaptionsComeFromTheResourceLibrary) {
-    if (!Install(BuildDir() / "libTermwiseRes.so", Installed("TermwiseRes.dll"))) GTEST_SKIP() << kCachedInstallPath;
+    if (!Install(BuiltFile("libTermwiseRes.so"), Installed("TermwiseRes.dll"))) GTEST_SKIP() << kCachedInstallPath;
     CreateAndRemount();
 
-    module::Handle res = module::Load(BuildDir() / "libTermwiseRes.so");
+    module::Handle res = module::Load(BuiltFile("libTermwiseRes.so"));
     ASSERT_NE(res, nullptr);
     const unsigned expected[] = {65155, 65156, 65158, 65157};
     CViewTabTable tabs;
@@ -158,7 +157,7 @@ TEST_F(LifecycleTest, CourseOrderRecordsGainTheSemester) {
 
 TEST_F(LifecycleTest, InstalledUpgradeRunsOnceAndItsFileIsDeleted) {
     const std::filesystem::path upgrade = Installed("TermwiseUpgrade.dll");
-    if (!Install(BuildDir() / "libTermwiseUpgrade.so", upgrade)) GTEST_SKIP() << kCachedInstallPath;
+    if (!Install(BuiltFile("libTermwiseUpgrade.so"), upgrade)) GTEST_SKIP() << kCachedInstallPath;
     ASSERT_NE(AddRaw(nullptr, u"TWBuilding", {StringProp(0, u"Old Hall")}), 0u);
 
     CreateAndRemount();
@@ -175,7 +174,7 @@ TEST_F(LifecycleTest, InstalledUpgradeRunsOnceAndItsFileIsDeleted) {
 
 TEST_F(LifecycleTest, UpgradeLibraryWithoutTheExportIsDeletedUncalled) {
     const std::filesystem::path upgrade = Installed("TermwiseUpgrade.dll");
-    if (!Install(BuildDir() / "libTermwiseDataTestModule.so", upgrade)) GTEST_SKIP() << kCachedInstallPath;
+    if (!Install(BuiltFile("libTermwiseDataTestModule.so"), upgrade)) GTEST_SKIP() << kCachedInstallPath;
     ASSERT_NE(AddRaw(nullptr, u"TWBuilding", {StringProp(0, u"Old Hall")}), 0u);
 
     CreateAndRemount();

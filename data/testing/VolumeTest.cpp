@@ -63,6 +63,10 @@ void VolumeTest::CreateAndRemount() {
     Remount();
 }
 
+std::filesystem::path BuiltFile(const char* fileName) {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / fileName;
+}
+
 std::string Describe(const CCeDBProp& prop) {
     std::ostringstream out;
     out << prop.GetIdent() << ':';

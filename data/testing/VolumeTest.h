@@ -45,6 +45,9 @@ protected:
     }
 };
 
+// A library the build put beside the running test program.
+std::filesystem::path BuiltFile(const char* fileName);
+
 // A table that shows its current record.
 template <typename T>
 class Probe : public T {
