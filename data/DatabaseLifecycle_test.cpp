@@ -197,6 +197,33 @@ TEST_F(LifecycleTest, UpgradeLibraryWithoutTheExportIsDeletedUncalled) {
     EXPECT_TRUE(Exists(nullptr, u"TWBuilding"));
 }
 
+// CreateDatabase is one transaction: a crash inside it (here in the upgrade) leaves the database as it
+// was, and the upgrade library is still there to run next time.
+TEST_F(LifecycleTest, CrashInsideCreateLeavesThePreviousState) {
+    CreateAndRemount();
+    AddTo<CCourseTable>([](CCourseTable& t) { t.SetCourseName(u"Kept"); });
+    {
+        CPastGPATable pastGPA;
+        ASSERT_TRUE(pastGPA.Open() && pastGPA.MoveFirst() && pastGPA.DeleteRecord());
+    }
+    const std::filesystem::path upgrade = Installed("TermwiseUpgrade.dll");
+    if (!Install(BuiltFile("libTermwiseDataCrashModule.so"), upgrade)) GTEST_SKIP() << kCachedInstallPath;
+    const std::vector<std::string> before = Dump<CCourseTable>();
+    CDataTable::GetMount()->Unmount();
+
+    EXPECT_EXIT(
+        {
+            Remount();
+            CreateDatabase();
+        },
+        ::testing::ExitedWithCode(3), "");
+
+    Remount();
+    EXPECT_TRUE(Dump<CPastGPATable>().empty()) << "the re-added past-GPA record was rolled back";
+    EXPECT_EQ(Dump<CCourseTable>(), before);
+    EXPECT_TRUE(std::filesystem::exists(upgrade));
+}
+
 TEST_F(LifecycleTest, UnregisterRemovesTodayKeyAndVolumeEvenWithTablesMissing) {
     EXPECT_EQ(DllRegisterServer(), 0);
     Remount();
