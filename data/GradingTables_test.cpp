@@ -142,4 +142,22 @@ TEST_F(GradingTablesTest, GradeNameSetterForcesItsPropertyIn) {
     EXPECT_EQ(table.GetGradeName(), CString(u"S"));
 }
 
+// The due-date order with a lower bound lists what falls due from that date on, of every course.
+TEST_F(GradingTablesTest, DueDateOrderFromADate) {
+    const std::pair<DWORD, double> work[] = {{1, 45030.0}, {2, 45010.0}, {3, 45020.0}, {1, 45020.5}};
+    for (const auto& [course, due] : work) {
+        AddTo<CCourseworkTable>([&](CCourseworkTable& t) {
+            t.SetCourseID(course);
+            t.SetDueDate(due);
+        });
+    }
+    CCourseworkTable table;
+    ASSERT_TRUE(table.Open(CCourseworkTable::kPropDueDate));
+    const CCeDBProp from = DoubleProp(CCourseworkTable::kPropDueDate, 45020.0);
+    table.SetSeekValue(&from, CDataTable::SeekGreater);
+    std::vector<double> due;
+    for (BOOL more = table.MoveFirst(); more; more = table.MoveNext()) due.push_back(table.GetDueDate());
+    EXPECT_EQ(due, (std::vector<double>{45020.0, 45020.5, 45030.0}));
+}
+
 }  // namespace

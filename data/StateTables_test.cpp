@@ -94,4 +94,14 @@ TEST_F(StateTablesTest, MissingValuesOfFilteredAndAbsentProperties) {
     EXPECT_EQ(links.GetItemType(), COutlookTable::OlTask);
 }
 
+// The tab order lists the seeded tabs as the main window shows them, hidden ones included.
+TEST_F(StateTablesTest, TabOrderListsEveryConfigurableTab) {
+    CViewTabTable tabs;
+    ASSERT_TRUE(tabs.Open(CViewTabTable::kPropTabOrder));
+    std::vector<int> ids;
+    for (BOOL more = tabs.MoveFirst(); more; more = tabs.MoveNext()) ids.push_back(tabs.GetViewTabID());
+    EXPECT_EQ(ids, (std::vector<int>{CViewTabTable::TabDueBy, CViewTabTable::TabByType,
+                                     CViewTabTable::TabDueToday, CViewTabTable::TabThisWeek}));
+}
+
 }  // namespace
