@@ -8,8 +8,9 @@ namespace store {
 
 namespace {
 
-// Seeks read a few rows ahead; a walk doubles the batch on every fetch up to the maximum.
-constexpr int kSeekBatch = 8;
+// A seek reads one row ahead (enough to tell whether an equal key follows); a walk doubles the batch on
+// every fetch up to the maximum.
+constexpr int kSeekBatch = 2;
 constexpr int kMaxBatch = 128;
 
 std::string_view ColumnBlob(sqlite3_stmt* stmt, int column) {
@@ -74,13 +75,31 @@ std::unique_ptr<OpenDatabase> OpenDatabase::Open(const CEGUID& guid, CEOID datab
     return std::unique_ptr<OpenDatabase>(new OpenDatabase(std::move(volume), database, slot, spec));
 }
 
+OpenDatabase::~OpenDatabase() {
+    // Leave the record at the cursor with the volume: moving to a record from another sort order
+    // closes one cursor and seeks the same record in the next.
+    if (m_pos != Pos::kOn) return;
+    if (m_curIndex != kNone) m_vol->RememberRow(m_db, m_curOid, m_batch[m_curIndex].props, m_batchToken);
+    else if (m_curToken.valid) m_vol->RememberRow(m_db, m_curOid, m_curRow.props, m_curToken);
+}
+
 bool OpenDatabase::Miss(Error error) {
     m_pos = Pos::kAfter;
     if (error != Error::kNone) SetError(error);
     return false;
 }
 
+void OpenDatabase::Detach() {
+    if (m_curIndex == kNone) return;
+    m_curKey.swap(m_batch[m_curIndex].key);
+    m_curRow.oid = m_curOid;
+    m_curRow.props.swap(m_batch[m_curIndex].props);
+    m_curToken = m_pos == Pos::kOn ? m_batchToken : ReadToken{};
+    m_curIndex = kNone;
+}
+
 int OpenDatabase::Fetch(Query query, const std::string* key, CEOID oid, int limit) {
+    Detach();  // the batch that holds the current row is about to be overwritten
     m_batchSize = 0;
     m_next = 0;
     m_batchEnd = false;
@@ -114,11 +133,9 @@ int OpenDatabase::Fetch(Query query, const std::string* key, CEOID oid, int limi
 }
 
 void OpenDatabase::Land(std::size_t index) {
-    const Row& row = m_batch[index];
     m_pos = Pos::kOn;
-    m_curOid = row.oid;
-    m_curKey = row.key;
-    m_curIndex = index;
+    m_curOid = m_batch[index].oid;
+    m_curIndex = index;  // the key and properties stay in the batch until it is overwritten
     m_next = index + 1;
     m_follows = true;
 }
@@ -128,14 +145,6 @@ const OpenDatabase::Row* OpenDatabase::PeekNext() {
     if (m_pos != Pos::kBefore && m_follows && m_vol->StillValid(m_batchToken)) {
         if (m_next < m_batchSize) return &m_batch[m_next];
         if (m_batchEnd) return SetError(Error::kNotFound), nullptr;
-    }
-    // Keep the current row's properties: the batch that held them is about to be overwritten.
-    if (m_pos == Pos::kOn && m_curIndex != kNone) {
-        m_curRow.oid = m_curOid;
-        m_curRow.key = m_curKey;
-        m_curRow.props.swap(m_batch[m_curIndex].props);
-        m_curToken = m_batchToken;
-        m_curIndex = kNone;
     }
     int got;
     if (m_pos == Pos::kBefore) {
@@ -217,8 +226,21 @@ bool OpenDatabase::LoadRow(CEOID oid, Row* row) {
 }
 
 bool OpenDatabase::SeekOid(CEOID oid) {
+    Detach();
     ReadToken token = m_vol->Token();
-    if (!LoadRow(oid, &m_curRow)) return Miss(Error::kNone);
+    if (const std::string* recent = m_vol->RecentRow(m_db, oid)) {
+        // Read a moment ago through another cursor: its key in this order follows from its properties.
+        m_curRow.oid = oid;
+        m_curRow.props = *recent;
+        m_curRow.key.clear();
+        if (Sorted()) {
+            if (!ValidProps(m_curRow.props)) return SetError(Error::kCorrupt, "damaged record"), Miss(Error::kNone);
+            DecodeProps(m_curRow.props, &m_scratch);
+            m_curRow.key = RecordKey(m_scratch, m_sort, oid);
+        }
+    } else if (!LoadRow(oid, &m_curRow)) {
+        return Miss(Error::kNone);
+    }
     m_pos = Pos::kOn;
     m_curOid = oid;
     m_curKey = m_curRow.key;
@@ -233,12 +255,13 @@ bool OpenDatabase::SeekOid(CEOID oid) {
 const std::string* OpenDatabase::CurrentProps() {
     if (m_curIndex != kNone && m_vol->StillValid(m_batchToken)) return &m_batch[m_curIndex].props;
     if (m_curIndex == kNone && m_curToken.valid && m_vol->StillValid(m_curToken)) return &m_curRow.props;
+    Detach();
     ReadToken token = m_vol->Token();
     if (!LoadRow(m_curOid, &m_curRow)) {
         if (LastError() == Error::kNotFound) m_pos = Pos::kGap;  // deleted by another process
         return nullptr;
     }
-    m_curIndex = kNone;
+    m_curKey = m_curRow.key;  // where the record now stands in the order
     m_curToken = token;
     return &m_curRow.props;
 }
@@ -247,9 +270,10 @@ bool OpenDatabase::Read(CCeDBRecord& record, WORD count, const CCeDBProp* descri
     if (m_pos != Pos::kOn) return SetError(Error::kNoCurrentRecord), false;
     const std::string* props = CurrentProps();
     if (!props) return false;
-    std::vector<CCeDBProp> decoded;
-    if (!DecodeProps(*props, &decoded, count, descriptors)) return SetError(Error::kCorrupt, "damaged record"), false;
-    record.props = std::move(decoded);
+    // Checked first, so that a damaged record leaves the caller's record as it was; then decoded into
+    // it, reusing its memory.
+    if (!ValidProps(*props)) return SetError(Error::kCorrupt, "damaged record"), false;
+    DecodeProps(*props, &record.props, count, descriptors);
     record.oid = m_curOid;
     ClearError();
     return true;
