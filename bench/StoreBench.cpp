@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,8 +320,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         // Processor time, which other work on a busy machine disturbs least; wall time for the durable
         // writes, whose cost is waiting for the disk.
+        // With repetitions the median of each benchmark counts.
         for (const Run& run : runs) {
+            bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
             const std::string& name = run.run_name.function_name;
+            if (!aggregate && m_medians.count(name)) continue;
+            if (aggregate) m_medians.insert(name);
             bool durable = name.find("Durable") != std::string::npos;
             m_times[name] = durable ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
         }
@@ -342,6 +348,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
 };
 
 }  // namespace

@@ -307,7 +307,7 @@ TEST(StoreQueryPlans, EveryQueryUsesAnIndex) {
     ASSERT_TRUE(volume);
     for (int q = static_cast<int>(store::Query::kMetaGet); q < static_cast<int>(store::Query::kCount); ++q) {
         auto query = static_cast<store::Query>(q);
-        bool perSlot = query == store::Query::kFirst || query == store::Query::kAfter || query == store::Query::kAtLeast;
+        bool perSlot = query >= store::Query::kRecByOid;
         for (int slot = 0; slot < (perSlot ? store::kSlots : 1); ++slot) {
             std::string sql = store::QueryText(query, slot);
             if (sql.rfind("INSERT", 0) == 0) continue;  // inserts have no plan

@@ -8,9 +8,11 @@ namespace store {
 
 namespace {
 
-// A seek reads one row ahead (enough to tell whether an equal key follows); a walk doubles the batch on
-// every fetch up to the maximum.
-constexpr int kSeekBatch = 2;
+// A seek for a value reads just its row (most are single lookups); a walk from the first record starts
+// with a few rows; every further fetch doubles the batch up to the maximum.
+constexpr int kSeekBatch = 1;
+constexpr int kWalkBatch = 8;
+constexpr int kMinNextBatch = 4;
 constexpr int kMaxBatch = 128;
 
 std::string_view ColumnBlob(sqlite3_stmt* stmt, int column) {
@@ -134,6 +136,7 @@ int OpenDatabase::Fetch(Query query, const std::string* key, CEOID oid, int limi
 
 void OpenDatabase::Land(std::size_t index) {
     m_pos = Pos::kOn;
+    m_keyPending = false;
     m_curOid = m_batch[index].oid;
     m_curIndex = index;  // the key and properties stay in the batch until it is overwritten
     m_next = index + 1;
@@ -148,9 +151,15 @@ const OpenDatabase::Row* OpenDatabase::PeekNext() {
     }
     int got;
     if (m_pos == Pos::kBefore) {
-        got = Fetch(Query::kFirst, nullptr, 0, kSeekBatch);
+        got = Fetch(Query::kFirst, nullptr, 0, kWalkBatch);
     } else {
-        int limit = std::min(std::max(m_limit * 2, kSeekBatch), kMaxBatch);
+        if (m_keyPending) {
+            // The record came from another cursor without its key in this order: make it now.
+            DecodeProps(m_curRow.props, &m_scratch);
+            m_curKey = RecordKey(m_scratch, m_sort, m_curOid);
+            m_keyPending = false;
+        }
+        int limit = std::min(std::max(m_limit * 2, kMinNextBatch), kMaxBatch);
         got = Sorted() ? Fetch(Query::kAfter, &m_curKey, 0, limit) : Fetch(Query::kAfter, nullptr, m_curOid, limit);
     }
     if (got < 0) return nullptr;
@@ -211,14 +220,14 @@ bool OpenDatabase::SeekAtLeast(const CCeDBProp& value) {
 
 bool OpenDatabase::LoadRow(CEOID oid, Row* row) {
     if (!m_vol->BeginRead()) return false;
-    StmtUse stmt(m_vol->Get(Query::kRecByOid));
+    StmtUse stmt(m_vol->Get(Query::kRecByOid, m_slot));
     if (!stmt) return false;
     sqlite3_bind_int64(stmt.get(), 1, oid);
     int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW && static_cast<CEOID>(sqlite3_column_int64(stmt.get(), 0)) == m_db) {
         row->oid = oid;
         row->props.assign(ColumnBlob(stmt.get(), 1));
-        row->key.assign(Sorted() ? ColumnBlob(stmt.get(), 2 + m_slot) : std::string_view());
+        row->key.assign(Sorted() ? ColumnBlob(stmt.get(), 2) : std::string_view());
         return true;
     }
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) return SetError(Error::kNotFound, "no such record"), false;
@@ -228,22 +237,21 @@ bool OpenDatabase::LoadRow(CEOID oid, Row* row) {
 bool OpenDatabase::SeekOid(CEOID oid) {
     Detach();
     ReadToken token = m_vol->Token();
+    bool pending = false;
     if (const std::string* recent = m_vol->RecentRow(m_db, oid)) {
         // Read a moment ago through another cursor: its key in this order follows from its properties.
+        if (!ValidProps(*recent)) return SetError(Error::kCorrupt, "damaged record"), Miss(Error::kNone);
         m_curRow.oid = oid;
         m_curRow.props = *recent;
         m_curRow.key.clear();
-        if (Sorted()) {
-            if (!ValidProps(m_curRow.props)) return SetError(Error::kCorrupt, "damaged record"), Miss(Error::kNone);
-            DecodeProps(m_curRow.props, &m_scratch);
-            m_curRow.key = RecordKey(m_scratch, m_sort, oid);
-        }
+        pending = Sorted();
     } else if (!LoadRow(oid, &m_curRow)) {
         return Miss(Error::kNone);
     }
     m_pos = Pos::kOn;
     m_curOid = oid;
     m_curKey = m_curRow.key;
+    m_keyPending = pending;
     m_curIndex = kNone;
     m_curToken = token;
     m_follows = false;  // the batch no longer follows the cursor
@@ -262,6 +270,7 @@ const std::string* OpenDatabase::CurrentProps() {
         return nullptr;
     }
     m_curKey = m_curRow.key;  // where the record now stands in the order
+    m_keyPending = false;
     m_curToken = token;
     return &m_curRow.props;
 }
@@ -303,6 +312,7 @@ bool OpenDatabase::Write(const CCeDBRecord& record, WORD count, const CCeDBProp*
     if (!ok) return false;
     // The cursor stays on the record, at its new place in the order.
     m_curKey = Sorted() ? keys[m_slot] : std::string();
+    m_keyPending = false;
     m_curRow.oid = m_curOid;
     m_curRow.key = m_curKey;
     m_curRow.props = std::move(blob);

@@ -67,7 +67,8 @@ private:
 
     Pos m_pos = Pos::kBefore;
     CEOID m_curOid = 0;
-    std::string m_curKey;            // valid when m_curIndex is kNone
+    std::string m_curKey;            // valid when m_curIndex is kNone and m_keyPending is false
+    bool m_keyPending = false;       // m_curKey is still to be made from m_curRow.props
     std::size_t m_curIndex = kNone;  // the current row in the batch, kNone when held in m_curRow/m_curKey
     Row m_curRow;
     ReadToken m_curToken;

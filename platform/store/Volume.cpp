@@ -88,7 +88,9 @@ std::string QueryText(Query query, int slot) {
         case Query::kDbTouch: return "UPDATE dbs SET modified=?2 WHERE oid=?1";
         case Query::kDbNext: return "SELECT oid FROM dbs WHERE oid>?1 AND (?2=0 OR type=?2) ORDER BY oid LIMIT 1";
         case Query::kDbList: return "SELECT oid FROM dbs WHERE oid>0 ORDER BY oid";
-        case Query::kRecByOid: return "SELECT db, props, k0, k1, k2, k3 FROM records WHERE oid=?1";
+        case Query::kRecByOid:
+            return slot == kOwnOrderSlot ? "SELECT db, props, NULL FROM records WHERE oid=?1"
+                                         : "SELECT db, props, " + k + " FROM records WHERE oid=?1";
         case Query::kRecInsert:
             return "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
         case Query::kRecUpdate: return "UPDATE records SET props=?2, k0=?3, k1=?4, k2=?5, k3=?6 WHERE oid=?1";

@@ -24,8 +24,8 @@ enum class Query {
     kMetaGet, kMetaSet, kNextOid,
     kDbByName, kDbInfo, kDbStats, kDbInsert, kDbDelete, kDbDeleteRecords, kDbSetName, kDbSetType,
     kDbSetSorts, kDbTouch, kDbNext, kDbList,
-    kRecByOid, kRecInsert, kRecUpdate, kRecSetKeys, kRecDelete, kRecOfDb,
-    kFirst, kAfter, kAtLeast,  // per slot
+    kRecInsert, kRecUpdate, kRecSetKeys, kRecDelete, kRecOfDb,
+    kRecByOid, kFirst, kAfter, kAtLeast,  // per slot
     kCount
 };
 inline constexpr int kSlots = 5;
