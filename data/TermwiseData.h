@@ -2,5 +2,9 @@
 #pragma once
 
 #include "CeDatabaseEx.h"
+#include "CourseTables.h"
 #include "DataTable.h"
+#include "DatabaseLifecycle.h"
+#include "GradingTables.h"
 #include "Paths.h"
+#include "StateTables.h"
