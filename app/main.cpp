@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
         if (app.InitInstance()) code = app.Run();
         code = app.ExitInstance(code);
     }
-    g_appState.Close();
+    // Closes g_appState and lets go of the volume while the data library is whole, rather than leaving it
+    // to the order in which the libraries' static objects go.
+    ReleaseDatabase();
     return code;
 }

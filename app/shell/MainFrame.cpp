@@ -51,6 +51,9 @@ int CMainFrame::OnCreate() {
 
     m_commandBar = new ui::CommandBar(this, client);
     ui::SetControlId(m_commandBar, kIdCommandBar, "commandBar");
+    // The bar must not hold the window wider than the handheld's screen; what does not fit goes behind
+    // the toolbar's extension button.
+    m_commandBar->setMinimumWidth(1);
     layout->addWidget(m_commandBar, 0);
     if (!RebuildMenuBar()) return -1;
 
