@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         // The program's first table: opening it mounts the database volume at the database path.
         g_appState.Open();
         CWhatIfState::Instance();
-        if (app.InitInstance()) code = app.Run();
+        code = app.InitInstance() ? app.Run() : 1;
         code = app.ExitInstance(code);
     }
     // Closes g_appState and lets go of the volume while the data library is whole, rather than leaving it

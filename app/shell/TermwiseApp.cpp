@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cstdio>
+
 #include "AboutDlg.h"
 #include "AppState.h"
 #include "MainFrame.h"
@@ -31,6 +33,10 @@ BOOL CTermwiseApp::InitInstance() {
     m_mainFrame = std::make_unique<CMainFrame>(this);
     AfxSetMainWnd(m_mainFrame.get());
     if (!m_mainFrame->LoadFrame(CMainFrame::kIdFrame)) {
+        // Nothing can be shown without the menus of the resource library, not even a message box
+        // text; say why on the standard error, so a broken installation can be told apart.
+        std::fprintf(stderr, "Termwise: the main window cannot be created; resource library: %s\n",
+                     m_resourceLibrary ? "loaded" : module::LastError().c_str());
         AfxSetMainWnd(nullptr);
         m_mainFrame.reset();
         return FALSE;

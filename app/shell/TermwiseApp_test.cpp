@@ -127,6 +127,16 @@ TEST_F(TermwiseAppTest, SplashShowsAtStartAndGoesAfterItsTime) {
     QTRY_VERIFY_WITH_TIMEOUT(!CSplashWnd::IsSplashEnabled(), 5000);
 }
 
+TEST_F(TermwiseAppTest, NoSplashWithoutItsPicture) {
+    // Without the resource library there is no image 101.
+    FreeResourceLibrary();
+    CSplashWnd::EnableSplashScreen(TRUE);
+    QWidget owner;
+    CSplashWnd::ShowSplashScreen(&owner);
+    EXPECT_EQ(CSplashWnd::GetSplash(), nullptr);
+    CSplashWnd::EnableSplashScreen(FALSE);
+}
+
 TEST_F(TermwiseAppTest, AboutCommandShowsVersionAndText) {
     ASSERT_TRUE(m_app.InitInstance());
     QString version, text, title;
@@ -160,6 +170,11 @@ TEST_F(TermwiseAppTest, AboutLabelsSitBelowTitleStripAtTheirPlaces) {
     if (const char* folder = std::getenv("TERMWISE_SCREENSHOT_DIR")) {
         about.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/about.png"));
         m_app.GetMainFrame()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frame.png"));
+        QMenu* tools = m_app.GetMainFrame()->GetCommandBar()->GetMenuBar()->actions().back()->menu();
+        tools->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tools));
+        tools->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tools.png"));
+        tools->close();
     }
 }
 
