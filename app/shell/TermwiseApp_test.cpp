@@ -178,6 +178,17 @@ TEST_F(TermwiseAppTest, AboutLabelsSitBelowTitleStripAtTheirPlaces) {
     }
 }
 
+// Without a test's launcher the real viewer comes up beside the program, at the topic, and is found by
+// its title.
+TEST(HelpViewerLaunch, StartsTheViewerBesideTheProgram) {
+    termwise_testing::WithQtApp app;
+    const std::filesystem::path viewer = ui::FindHelpViewer();
+    ASSERT_EQ(viewer.filename(), "PegHelp");
+    ASSERT_TRUE(ui::StartHelpViewer(u"Termwise.htm#main_contents"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return winmsg::FindWindowByTitle(u"Help", 1000).has_value(); }, 30000));
+    EXPECT_TRUE(winmsg::CloseWindowByTitle(u"Help"));
+}
+
 // The installed program, started as a process of its own, closed by its title as the installer does.
 TEST(TermwiseProgram, ClosesWhenAnotherProcessAsksByTitle) {
     termwise_testing::ScopedTestRoot root;
