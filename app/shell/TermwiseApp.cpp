@@ -27,7 +27,7 @@ BOOL CTermwiseApp::InitInstance() {
 
     if (const std::optional<QByteArray> icon = ui::ProgramResources().FindResource(CAboutDlg::kIdIcon, u"IMAGE")) {
         QPixmap pixmap;
-        if (pixmap.loadFromData(*icon)) QApplication::setWindowIcon(QIcon(pixmap));
+        if (pixmap.loadFromData(*icon, "PNG")) QApplication::setWindowIcon(QIcon(pixmap));
     }
 
     m_mainFrame = std::make_unique<CMainFrame>(this);
