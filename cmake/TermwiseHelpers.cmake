@@ -14,3 +14,5 @@ function(termwise_test name)
     NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/TermwiseFuzz.cmake)

@@ -23,8 +23,8 @@ constexpr const char16_t* kUpgradeLibrary = u"\\TermwiseUpgrade.dll";
 // A resource string is read into a buffer of this many characters, terminator included.
 constexpr int kTabTextBuffer = 512;
 
-constexpr std::array<const char16_t*, 12> kGradeNames = {u"A+", u"A",  u"A-", u"B+", u"B",  u"B-",
-                                                          u"C+", u"C",  u"C-", u"D+", u"D",  u"D-"};
+constexpr std::array<const char16_t*, 12> kGradeNames = {u"A+", u"A", u"A-", u"B+", u"B", u"B-",
+                                                         u"C+", u"C", u"C-", u"D+", u"D", u"D-"};
 constexpr std::array<double, 12> kGradePoints = {4.0, 4.0, 4.0, 3.0, 3.0, 3.0, 2.0, 2.0, 2.0, 1.0, 1.0, 1.0};
 
 struct DefaultTab {
@@ -64,16 +64,20 @@ struct AllTables {
     CSemesterTable semester;
 
     std::array<CDataTable*, 19> InConstructionOrder() {
-        return {&appState,     &building,    &course,        &courseOrder, &coursework,
-                &cwTypeOrder,  &cwType,      &gradingPolicyGrade, &gradingPolicy, &instructor,
-                &textbookOrder, &textbook,   &time,          &viewTab,     &courseInstructor,
-                &institution,  &outlook,     &pastGPA,       &semester};
+        return {&appState,      &building,    &course,           &courseOrder,
+                &coursework,    &cwTypeOrder, &cwType,           &gradingPolicyGrade,
+                &gradingPolicy, &instructor,  &textbookOrder,    &textbook,
+                &time,          &viewTab,     &courseInstructor, &institution,
+                &outlook,       &pastGPA,     &semester};
     }
     std::array<CDataTable*, 19> InCreationOrder() {
-        return {&institution,  &appState,    &building,      &course,      &courseOrder,
-                &coursework,   &cwTypeOrder, &cwType,        &gradingPolicyGrade, &gradingPolicy,
-                &instructor,   &textbookOrder, &textbook,    &time,        &viewTab,
-                &courseInstructor, &outlook, &pastGPA,       &semester};
+        return {&institution,      &appState,    &building,
+                &course,           &courseOrder, &coursework,
+                &cwTypeOrder,      &cwType,      &gradingPolicyGrade,
+                &gradingPolicy,    &instructor,  &textbookOrder,
+                &textbook,         &time,        &viewTab,
+                &courseInstructor, &outlook,     &pastGPA,
+                &semester};
     }
 };
 
@@ -170,10 +174,15 @@ void AddSemesterToCourseOrder(CCourseOrderTable& table) {
 // installed, so the caller can delete it once the upgrade is stored; empty when none was installed.
 std::filesystem::path RunUpgrade() {
     const std::string path = InstalledFile(kUpgradeLibrary);
+    // The loader hands out a library it still holds by its path even after the file is gone, so the
+    // file itself says whether the upgrade is still to run.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) return {};
     module::Handle upgrade = module::Load(path);
     if (!upgrade) return {};
     using UpgradeFunction = int (*)();
-    if (auto upgradeDatabase = reinterpret_cast<UpgradeFunction>(module::Symbol(upgrade, "UpgradeDatabase"))) {
+    if (auto upgradeDatabase =
+            reinterpret_cast<UpgradeFunction>(module::Symbol(upgrade, "UpgradeDatabase"))) {
         upgradeDatabase();
     }
     module::Free(upgrade);
@@ -215,8 +224,11 @@ extern "C" int DeleteDatabase() {
     CDataTable::GetMount()->Unmount();
     CString path = GetDatabasePath();
     if (!path.IsEmpty()) {
+        // A rollback journal left by a crash belongs to the deleted volume; left behind, it would be
+        // played back into the next volume created at this path.
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::path(path.ToUtf8()), ignored);
+        std::filesystem::remove(std::filesystem::path(path.ToUtf8() + "-journal"), ignored);
     }
     return 1;
 }

@@ -39,36 +39,69 @@ void ClearObjectStore() {
 void VolumeTest::SetUp() {
     device::EnsureRoot();
     m_databaseFile = device::Root() / ("Termwise" + std::to_string(++g_volumeCount) + ".db");
-    m_installFolder = device::InstallFolder() / std::to_string(g_volumeCount);
+    m_installFolder = device::InstallFolder();
     std::filesystem::create_directories(m_installFolder);
-    ClearObjectStore();
+    for (const char* installed : {"libTermwiseRes.so", "libTermwiseUpgrade.so"}) {
+        std::filesystem::remove(m_installFolder / installed);
+    }
     SetUserPath(u"DatabasePath", m_databaseFile);
     SetUserPath(u"InstallPath", m_installFolder);
+    ClearObjectStore();
     Remount();
 }
 
-void VolumeTest::TearDown() { CDataTable::GetMount()->Unmount(); }
+bool VolumeTest::InstallFolderInUse() const {
+    return std::filesystem::path(GetInstallationPath().ToUtf8()) == m_installFolder;
+}
 
-void VolumeTest::Remount() { CDataTable::GetMount()->MountPath(GetDatabasePath()); }
+void VolumeTest::TearDown() {
+    CDataTable::GetMount()->Unmount();
+}
+
+void VolumeTest::Remount() {
+    CDataTable::GetMount()->MountPath(GetDatabasePath());
+}
 
 void VolumeTest::CreateAndRemount() {
     CreateDatabase();
     Remount();
 }
 
+std::filesystem::path BuiltFile(const char* fileName) {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / fileName;
+}
+
 std::string Describe(const CCeDBProp& prop) {
     std::ostringstream out;
     out << prop.GetIdent() << ':';
     switch (prop.GetType()) {
-        case CCeDBProp::Type_Short: out << prop.GetShort(); break;
-        case CCeDBProp::Type_UShort: out << prop.GetUShort(); break;
-        case CCeDBProp::Type_Long: out << prop.GetLong(); break;
-        case CCeDBProp::Type_ULong: out << prop.GetULong(); break;
-        case CCeDBProp::Type_Time: out << prop.GetFileTime(); break;
-        case CCeDBProp::Type_String: out << '"' << prop.GetString().ToUtf8() << '"'; break;
-        case CCeDBProp::Type_Blob: out << "blob" << prop.GetBlob().size(); break;
-        case CCeDBProp::Type_Bool: out << (prop.GetBool() ? "T" : "F"); break;
-        case CCeDBProp::Type_Double: out << prop.GetDouble(); break;
+        case CCeDBProp::Type_Short:
+            out << prop.GetShort();
+            break;
+        case CCeDBProp::Type_UShort:
+            out << prop.GetUShort();
+            break;
+        case CCeDBProp::Type_Long:
+            out << prop.GetLong();
+            break;
+        case CCeDBProp::Type_ULong:
+            out << prop.GetULong();
+            break;
+        case CCeDBProp::Type_Time:
+            out << prop.GetFileTime();
+            break;
+        case CCeDBProp::Type_String:
+            out << '"' << prop.GetString().ToUtf8() << '"';
+            break;
+        case CCeDBProp::Type_Blob:
+            out << "blob" << prop.GetBlob().size();
+            break;
+        case CCeDBProp::Type_Bool:
+            out << (prop.GetBool() ? "T" : "F");
+            break;
+        case CCeDBProp::Type_Double:
+            out << prop.GetDouble();
+            break;
     }
     return out.str();
 }

@@ -1,7 +1,6 @@
 #include "Package.h"
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -18,6 +17,7 @@ namespace installer {
 namespace {
 
 constexpr const char* kDescriptionFile = "package.txt";
+constexpr const char* kDigestFile = "package.digest";
 
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> fields;
@@ -30,7 +30,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 // A plain file name: no folder part, nothing that could leave the installation folder.
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name != kDescriptionFile;
+           name.find('\\') == std::string::npos && name != kDescriptionFile && name != kDigestFile;
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
@@ -59,21 +59,30 @@ bool ParseLine(const std::vector<std::string>& f, PackageDescription* p, std::st
     return true;
 }
 
-bool SameBytes(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    if (!fs::is_regular_file(a, ec) || !fs::is_regular_file(b, ec)) return false;
-    if (fs::file_size(a, ec) != fs::file_size(b, ec)) return false;
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(fb));
+// FNV-1a over every file's name and bytes and the description: what "the same package" means. The
+// installation keeps it, because the installed files themselves may change (the upgrade library
+// deletes itself after its one run).
+std::string PackageDigest(const fs::path& folder, const PackageDescription& package) {
+    std::uint64_t hash = 1469598103934665603ull;
+    auto add = [&hash](const char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    };
+    std::vector<std::string> names = package.files;
+    names.push_back(kDescriptionFile);
+    char buffer[65536];
+    for (const auto& name : names) {
+        add(name.c_str(), name.size() + 1);
+        std::ifstream in(folder / name, std::ios::binary);
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) add(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    return std::to_string(hash);
 }
 
-bool IsUpToDate(const fs::path& folder, const PackageDescription& package) {
-    const fs::path target = device::InstallFolder();
-    if (!SameBytes(folder / kDescriptionFile, target / kDescriptionFile)) return false;
-    for (const auto& file : package.files)
-        if (!SameBytes(folder / file, target / file)) return false;
-    return true;
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    return text;
 }
 
 // Copies beside the target, then renames over it, so a running program keeps its mapped old file and
@@ -133,7 +142,7 @@ struct Counts {
 
 }  // namespace
 
-bool ReadPackage(const fs::path& folder, PackageDescription* package, std::string* error) {
+bool ReadPackage(const fs::path& folder, PackageDescription* package, std::string* error, bool requireFiles) {
     *package = {};
     std::ifstream in(folder / kDescriptionFile);
     if (!in) {
@@ -152,7 +161,7 @@ bool ReadPackage(const fs::path& folder, PackageDescription* package, std::strin
     }
     std::error_code ec;
     for (const auto& file : package->files) {
-        if (!fs::is_regular_file(folder / file, ec)) {
+        if (requireFiles && !fs::is_regular_file(folder / file, ec)) {
             *error = "the package is incomplete: " + file + " is missing";
             return false;
         }
@@ -173,7 +182,8 @@ bool ReadPackage(const fs::path& folder, PackageDescription* package, std::strin
 InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* error) {
     PackageDescription package;
     if (!ReadPackage(folder, &package, error)) return InstallResult::kFailed;
-    if (onlyIfChanged && IsUpToDate(folder, package)) return InstallResult::kUpToDate;
+    const std::string digest = PackageDigest(folder, package);
+    if (onlyIfChanged && ReadText(device::InstallFolder() / kDigestFile) == digest) return InstallResult::kUpToDate;
 
     // A registry that cannot be written would leave files without their entries: refuse up front.
     registry::KeyExists(registry::Hive::kCurrentUser, u"Software");
@@ -220,6 +230,8 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
     // The installed manifest is written last: it is what says a complete installation is there.
     if (!CopyFileAtomically(folder / kDescriptionFile, target / kDescriptionFile)) ++failed.files;
 
+    std::ofstream(target / kDigestFile) << digest << "\n";
+
     if (setup) {
         int done = 0;
         CallExport<InstallExitFn>(setup, "Install_Exit", &done, nullptr, targetText.c_str(), failed.dirs, failed.files,
@@ -238,7 +250,7 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
 bool Remove(std::string* error) {
     const fs::path target = device::InstallFolder();
     PackageDescription package;
-    if (!ReadPackage(target, &package, error)) {
+    if (!ReadPackage(target, &package, error, /*requireFiles=*/false)) {
         *error = "no installed package: " + *error;
         return false;
     }
@@ -265,6 +277,7 @@ bool Remove(std::string* error) {
     for (const auto& file : package.files) fs::remove(target / file, ec);
     for (const auto& entry : package.registry) DeleteEntry(entry);
     fs::remove(target / kDescriptionFile, ec);
+    fs::remove(target / kDigestFile, ec);
     fs::remove(target, ec);  // only when nothing else was left in it
 
     if (setup) {

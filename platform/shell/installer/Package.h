@@ -41,10 +41,11 @@ struct PackageDescription {
     std::vector<RegistryEntry> registry;
 };
 
-// Reads and checks the package description of `folder`: every listed file exists there as a regular
-// file, names are plain file names, the setup and self-registering libraries are among the files. False
-// with *error set otherwise.
-bool ReadPackage(const std::filesystem::path& folder, PackageDescription* package, std::string* error);
+// Reads and checks the package description of `folder`: names are plain file names, the setup and
+// self-registering libraries are among the files and, with `requireFiles`, every listed file exists
+// there as a regular file. False with *error set otherwise.
+bool ReadPackage(const std::filesystem::path& folder, PackageDescription* package, std::string* error,
+                 bool requireFiles = true);
 
 enum class InstallResult { kInstalled, kUpToDate, kFailed };
 
@@ -53,7 +54,8 @@ enum class InstallResult { kInstalled, kUpToDate, kFailed };
 // kFailed; a package refused before any change leaves the device root as it was.
 InstallResult Install(const std::filesystem::path& folder, bool onlyIfChanged, std::string* error);
 
-// Removes the installed package. False with *error when no package is installed.
+// Removes the installed package; files already gone (the upgrade library deletes itself after its one
+// run) are passed over. False with *error when no package is installed.
 bool Remove(std::string* error);
 
 }  // namespace installer

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "DeviceRoot.h"
+#include "Inspector.h"
+#include "OpenDatabase.h"
+#include "Store.h"
 #include "Registry.h"
 #include "TestRoot.h"
 
@@ -88,6 +91,7 @@ TEST_F(InstallerTest, ReinstallKeepsOtherFilesAndSkipsWhenUnchanged) {
     WriteFile(device::DatabaseFile(), "the student's data");
     fs::remove(device::Root() / "calls.txt");
 
+    fs::remove(device::InstallFolder() / "libsetup.so");  // as the upgrade library removes itself
     EXPECT_EQ(Install(true), installer::InstallResult::kUpToDate);
     EXPECT_FALSE(fs::exists(device::Root() / "calls.txt"));  // nothing was run
 
@@ -101,6 +105,7 @@ TEST_F(InstallerTest, ReinstallKeepsOtherFilesAndSkipsWhenUnchanged) {
 TEST_F(InstallerTest, RemoveIsTheReverse) {
     ASSERT_EQ(Install(), installer::InstallResult::kInstalled) << m_error;
     fs::remove(device::Root() / "calls.txt");
+    fs::remove(device::InstallFolder() / "help.htm");  // a file that removed itself after installation
     ASSERT_TRUE(installer::Remove(&m_error)) << m_error;
     EXPECT_EQ(Calls(), "Uninstall_Init\nDllUnregisterServer\nUninstall_Exit\n");
     EXPECT_FALSE(fs::exists(device::InstallFolder()));
@@ -151,6 +156,57 @@ TEST_F(InstallerTest, CommandLineInstallsAndRemoves) {
     EXPECT_EQ(std::system((installer + " remove >/dev/null").c_str()), 0);
     EXPECT_FALSE(fs::exists(device::InstallFolder()));
     EXPECT_NE(std::system((installer + " install /nonexistent 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The package the build stages: the real data library creates the database when it is registered.
+class RealPackageTest : public testing::Test {
+protected:
+    termwise_testing::ScopedTestRoot m_root;
+    const std::string m_installer = (termwise_testing::BuildDir() / "installer").string();
+    const std::string m_stage = TERMWISE_STAGE_DIR;
+
+    int Run(const std::string& args) { return std::system((m_installer + " " + args + " >/dev/null").c_str()); }
+    std::string Databases() {
+        std::string out, error;
+        EXPECT_TRUE(inspector::ListDatabases(device::DatabaseFile(), &out, &error)) << error;
+        return out;
+    }
+};
+
+TEST_F(RealPackageTest, InstallReinstallAndRemoveRoundTrip) {
+    ASSERT_EQ(Run("install '" + m_stage + "'"), 0);
+    ASSERT_TRUE(fs::exists(device::DatabaseFile()));
+    std::string first = Databases();
+    EXPECT_NE(first.find("TWInstitution  oid="), std::string::npos) << first;
+    EXPECT_NE(first.find("records=12 "), std::string::npos) << first;
+    EXPECT_NE(first.find("TWNextRecordID  oid="), std::string::npos) << first;
+
+    // The student's own record, written straight into the volume.
+    CEGUID guid;
+    ASSERT_TRUE(store::MountVolume(device::DatabaseFile(), &guid));
+    CEOID courses = store::FindDatabase(guid, u"TWCourse");
+    ASSERT_NE(courses, 0u);
+    CCeDBRecord course;
+    course.props.emplace_back(0, CCeDBProp::Type_String);
+    course.props.back().SetString(u"Linear Algebra");
+    ASSERT_NE(store::OpenDatabase::Open(guid, courses, nullptr)->Add(course), 0u);
+    store::UnmountVolume(guid);
+
+    ASSERT_EQ(Run("install '" + m_stage + "'"), 0);  // over the installed package
+    std::string records, error;
+    ASSERT_TRUE(inspector::ListRecords(device::DatabaseFile(), "TWCourse", &records, &error)) << error;
+    EXPECT_NE(records.find("\"Linear Algebra\""), std::string::npos) << records;
+    std::string again = Databases();
+    EXPECT_NE(again.find("records=12 "), std::string::npos) << again;  // no second grade scale
+
+    ASSERT_EQ(Run("remove"), 0);
+    EXPECT_FALSE(fs::exists(device::DatabaseFile()));
+    EXPECT_FALSE(fs::exists(device::InstallFolder()));
+    EXPECT_FALSE(registry::KeyExists(registry::Hive::kCurrentUser, u"Software\\Termwise"));
 }
 
 }  // namespace
