@@ -17,9 +17,11 @@ int main(int argc, char** argv) {
         // TERMWISE_SAMPLE=1 fills a sample semester into an empty one, to try the program out.
         FillSampleSemesterIfAsked();
         CWhatIfState::Instance();
-        if (app.InitInstance()) code = app.Run();
+        code = app.InitInstance() ? app.Run() : 1;
         code = app.ExitInstance(code);
     }
-    g_appState.Close();
+    // Closes g_appState and lets go of the volume while the data library is whole, rather than leaving it
+    // to the order in which the libraries' static objects go.
+    ReleaseDatabase();
     return code;
 }

@@ -97,8 +97,6 @@ BOOL CBaseDlg::OnInitDialog() {
     if (!m_helpTopic.IsEmpty())
         buttons.emplace_back(kIdHelp, style()->standardIcon(QStyle::SP_DialogHelpButton), CString());
     m_commandBar->AddButtons(buttons);
-    // The bar hides itself when it has nothing to offer.
-    m_commandBar->setVisible(!buttons.empty() || m_commandBar->GetMenuBar()->actions().size() > 0);
     // Lay out once now that everything exists, as the first resize would.
     OnSize(width(), height() - (m_commandBar->isVisible() ? m_commandBar->sizeHint().height() : 0));
     return TRUE;

@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -52,6 +53,11 @@ int CMainFrame::OnCreate() {
 
     m_commandBar = new ui::CommandBar(this, client);
     ui::SetControlId(m_commandBar, kIdCommandBar, "commandBar");
+    // The bar must not hold the window wider than the handheld's screen; what does not fit goes behind
+    // the toolbar's extension button.
+    m_commandBar->setMinimumWidth(1);
+    // Tighter menu titles, so that all four fit beside a toolbar button on the portrait screen.
+    m_commandBar->GetMenuBar()->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 4px; }"));
     layout->addWidget(m_commandBar, 0);
     if (!RebuildMenuBar()) return -1;
     // The view swaps menu bars from now on, as the course selection changes.
@@ -87,6 +93,10 @@ BOOL CMainFrame::RebuildMenuBar() {
     ui::MenuDesc menu;
     if (!resources.LoadMenu(menuId, &menu)) return FALSE;
     m_commandBar->InsertMenuBar(menu);
+    // The menus come first; toolbar buttons that do not fit go behind the toolbar's extension button.
+    QMenuBar* menuBar = m_commandBar->GetMenuBar();
+    menuBar->setMinimumWidth(0);
+    menuBar->setMinimumWidth(menuBar->sizeHint().width());
     m_commandBar->RemoveButtons();
     std::vector<ui::CommandBar::Button> buttons;
     if (!resources.LoadToolbar(kIdToolbar, &buttons)) return FALSE;

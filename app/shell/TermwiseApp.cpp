@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cstdio>
+
 #include "AboutDlg.h"
 #include "AppState.h"
 #include "MainFrame.h"
@@ -25,12 +27,16 @@ BOOL CTermwiseApp::InitInstance() {
 
     if (const std::optional<QByteArray> icon = ui::ProgramResources().FindResource(CAboutDlg::kIdIcon, u"IMAGE")) {
         QPixmap pixmap;
-        if (pixmap.loadFromData(*icon)) QApplication::setWindowIcon(QIcon(pixmap));
+        if (pixmap.loadFromData(*icon, "PNG")) QApplication::setWindowIcon(QIcon(pixmap));
     }
 
     m_mainFrame = std::make_unique<CMainFrame>(this);
     AfxSetMainWnd(m_mainFrame.get());
     if (!m_mainFrame->LoadFrame(CMainFrame::kIdFrame)) {
+        // Nothing can be shown without the menus of the resource library, not even a message box
+        // text; say why on the standard error, so a broken installation can be told apart.
+        std::fprintf(stderr, "Termwise: the main window cannot be created; resource library: %s\n",
+                     m_resourceLibrary ? "loaded" : module::LastError().c_str());
         AfxSetMainWnd(nullptr);
         m_mainFrame.reset();
         return FALSE;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ protected:
 struct MenuCase {
     bool courseChosen;
     int onlyInThisMenu;   // a command of this menu bar only
-    int onlyInOtherMenu;  // a command of the other menu bar only
+    int onlyInOtherMenu;  // a command of the other menu bar only; 0: it has none (128 is part of 148)
 };
 
 class StartMenu : public TermwiseAppTest, public ::testing::WithParamInterface<MenuCase> {};
@@ -86,7 +87,7 @@ TEST_P(StartMenu, StartsWithMenuBarOfCurrentCourseAndExitsCleanly) {
     EXPECT_EQ(frame->size(), QSize(CMainFrame::kWidth, CMainFrame::kHeight));
     EXPECT_NE(m_app.GetResourceHandle(), nullptr);
     EXPECT_NE(ui::FindCommandAction(frame->GetCommandBar(), c.onlyInThisMenu), nullptr);
-    EXPECT_EQ(ui::FindCommandAction(frame->GetCommandBar()->GetMenuBar(), c.onlyInOtherMenu), nullptr);
+    if (c.onlyInOtherMenu) EXPECT_EQ(ui::FindCommandAction(frame->GetCommandBar()->GetMenuBar(), c.onlyInOtherMenu), nullptr);
     EXPECT_NE(frame->GetCommandBar()->FindButton(32806), nullptr) << "toolbar 128";
     EXPECT_EQ(frame->GetView()->parentWidget()->parentWidget(), frame);
 
@@ -97,7 +98,8 @@ TEST_P(StartMenu, StartsWithMenuBarOfCurrentCourseAndExitsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, StartMenu,
-                         ::testing::Values(MenuCase{false, 32842, 32807}, MenuCase{true, 32807, 0}));
+                         ::testing::Values(MenuCase{false, 32842, 32807}, MenuCase{true, 32807, 0}),
+                         [](const auto& info) { return info.param.courseChosen ? "Menu148" : "Menu128"; });
 
 TEST_F(TermwiseAppTest, OnlyCommandsWithAScreenAreEnabled) {
     ASSERT_TRUE(m_app.InitInstance());
@@ -123,6 +125,16 @@ TEST_F(TermwiseAppTest, SplashShowsAtStartAndGoesAfterItsTime) {
     EXPECT_EQ(splash->size(), QSize(240, 320));
     QTRY_VERIFY_WITH_TIMEOUT(CSplashWnd::GetSplash() == nullptr, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!CSplashWnd::IsSplashEnabled(), 5000);
+}
+
+TEST_F(TermwiseAppTest, NoSplashWithoutItsPicture) {
+    // Without the resource library there is no image 101.
+    FreeResourceLibrary();
+    CSplashWnd::EnableSplashScreen(TRUE);
+    QWidget owner;
+    CSplashWnd::ShowSplashScreen(&owner);
+    EXPECT_EQ(CSplashWnd::GetSplash(), nullptr);
+    CSplashWnd::EnableSplashScreen(FALSE);
 }
 
 TEST_F(TermwiseAppTest, AboutCommandShowsVersionAndText) {
@@ -154,6 +166,27 @@ TEST_F(TermwiseAppTest, AboutLabelsSitBelowTitleStripAtTheirPlaces) {
     EXPECT_EQ(about.GetVersionLabel()->geometry(), QRect(50, 24 + 15, about.width() - 55, 20));
     EXPECT_EQ(about.GetTextLabel()->geometry(), QRect(50, 24 + 36, about.width() - 55, 20));
     EXPECT_TRUE(about.GetVersionLabel()->font().bold());
+    // For looking at it: TERMWISE_SCREENSHOT_DIR=<folder> saves the About box and the main window.
+    if (const char* folder = std::getenv("TERMWISE_SCREENSHOT_DIR")) {
+        about.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/about.png"));
+        m_app.GetMainFrame()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frame.png"));
+        QMenu* tools = m_app.GetMainFrame()->GetCommandBar()->GetMenuBar()->actions().back()->menu();
+        tools->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tools));
+        tools->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tools.png"));
+        tools->close();
+    }
+}
+
+// Without a test's launcher the real viewer comes up beside the program, at the topic, and is found by
+// its title.
+TEST(HelpViewerLaunch, StartsTheViewerBesideTheProgram) {
+    termwise_testing::WithQtApp app;
+    const std::filesystem::path viewer = ui::FindHelpViewer();
+    ASSERT_EQ(viewer.filename(), "PegHelp");
+    ASSERT_TRUE(ui::StartHelpViewer(u"Termwise.htm#main_contents"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return winmsg::FindWindowByTitle(u"Help", 1000).has_value(); }, 30000));
+    EXPECT_TRUE(winmsg::CloseWindowByTitle(u"Help"));
 }
 
 // The installed program, started as a process of its own, closed by its title as the installer does.
