@@ -15,6 +15,7 @@
 #include "DateTime.h"
 #include "Fonts.h"
 #include "GradeCalculation.h"
+#include "MainFrame.h"
 #include "MainListModel.h"
 #include "NotifyButton.h"
 #include "NotifyComboBox.h"
@@ -289,10 +290,14 @@ void CMainView::ShowGrade() { m_gradeHeader->SetText(GetGradeHeaderText()); }
 
 void CMainView::RebuildMenuBar() {
     const bool oneCourse = g_appState->GetCurrentCourseID() != kAllBits;
-    if (m_commandBar) {
+    const unsigned id = oneCourse ? kMenuOneCourse : kMenuAllCourses;
+    auto* frame = qobject_cast<CMainFrame*>(window());
+    if (m_commandBar && frame && frame->GetCommandBar() == m_commandBar) {
+        // In the main window the frame owns the bar's look; it puts up the same menu bar.
+        if (frame->RebuildMenuBar()) m_menuBarId = id;
+    } else if (m_commandBar) {
         const ui::ResourceLibrary& library = GetResourceModule();
         ui::MenuDesc menu;
-        const unsigned id = oneCourse ? kMenuOneCourse : kMenuAllCourses;
         if (library.LoadMenu(id, &menu)) {
             m_commandBar->InsertMenuBar(menu);
             m_menuBarId = id;

@@ -16,6 +16,7 @@
 #include "CommandBar.h"
 #include "ControlId.h"
 #include "DateTime.h"
+#include "MainFrame.h"
 #include "NotifyButton.h"
 #include "NotifyComboBox.h"
 #include "QtTestApp.h"
@@ -381,6 +382,32 @@ TEST_F(MainViewTest, ShadesRestartUnderEachHeader) {
     const auto shadeAt = [&](int row) { return image.pixelColor(list->GetRowRect(row).left() + 1, list->GetRowRect(row).top() + 1); };
     EXPECT_EQ(shadeAt(1), shadeAt(4));
     EXPECT_EQ(shadeAt(0), QColor(Qt::white));
+}
+
+TEST_F(MainViewTest, FrameHostsTheViewRoutesItsCommandsAndSwapsMenuBars) {
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(CMainFrame::kIdFrame));
+    auto* hosted = dynamic_cast<CMainView*>(frame.GetView());
+    ASSERT_NE(hosted, nullptr);
+    ui::CommandBar* commandBar = frame.GetCommandBar();
+    EXPECT_EQ(ui::FindCommandAction(commandBar, CMainView::kCmdEditCourse), nullptr);
+    EXPECT_EQ(hosted->GetMenuBarId(), CMainView::kMenuAllCourses);
+
+    auto* selector = dynamic_cast<CNotifyComboBox*>(ui::FindControl(hosted, CMainView::kIdCourseSelector));
+    Choose(selector, 1);
+    EXPECT_NE(ui::FindCommandAction(commandBar, CMainView::kCmdEditCourse), nullptr);
+    EXPECT_EQ(hosted->GetMenuBarId(), CMainView::kMenuOneCourse);
+
+    ui::CmdUI newCourse(CMainView::kCmdNewCourse);
+    frame.OnUpdateCommand(newCourse);
+    QAction action;
+    newCourse.ApplyTo(&action);
+    EXPECT_FALSE(action.isEnabled());
+    frame.OnCommand(CMainView::kCmdWhatIf);
+    EXPECT_TRUE(CWhatIfState::Instance().IsActive());
+    EXPECT_TRUE(ui::FindControl(hosted, CMainView::kIdBanner)->isVisibleTo(hosted));
+    frame.OnCommand(CMainView::kCmdWhatIf);
+    EXPECT_FALSE(CWhatIfState::Instance().IsActive());
 }
 
 }  // namespace
