@@ -105,8 +105,10 @@ TEST_F(TermwiseAppTest, OnlyCommandsWithAScreenAreEnabled) {
     ASSERT_TRUE(m_app.InitInstance());
     EXPECT_TRUE(Enabled(CMainFrame::kIdHelp));
     EXPECT_TRUE(Enabled(CTermwiseApp::kIdAppAbout));
-    for (int id : {32806, 32798, 32802, 40015, 32846, 40006, 40014})
+    for (int id : {32806, 32798, 32802, 40015, 32846, 40014})
         EXPECT_FALSE(Enabled(id)) << id;
+    // What-if mode needs no screen of its own: the main view switches it.
+    EXPECT_TRUE(Enabled(40006));
     m_app.GetMainFrame()->GetCommandBar()->UpdateButtons();
     EXPECT_FALSE(m_app.GetMainFrame()->GetCommandBar()->FindButton(32806)->isEnabled());
 }

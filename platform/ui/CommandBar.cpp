@@ -51,6 +51,8 @@ void CommandBar::RemoveButtons() {
     const auto actions = m_toolBar->actions();
     for (QAction* action : actions) {
         m_toolBar->removeAction(action);
+        // Unparented at once so that no search of the bar finds it before it goes.
+        action->setParent(nullptr);
         action->deleteLater();
     }
 }

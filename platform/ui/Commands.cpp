@@ -46,7 +46,21 @@ void FillMenu(QMenu* menu, const std::vector<MenuItemDesc>& items, ICommandTarge
 }
 
 void FillMenuBar(QMenuBar* bar, const MenuDesc& desc, ICommandTarget* target) {
+    // clear() only takes the entries off the bar: the menus and actions made for them would stay its
+    // children for the life of the bar, one set more at every swap. They go once control is back in the
+    // event loop, as a swap may run inside one of their own triggered handlers; until then they are
+    // unparented, so no search of the bar finds them.
+    const QList<QAction*> old = bar->actions();
     bar->clear();
+    for (QAction* action : old) {
+        if (QMenu* menu = action->menu(); menu && menu->parent() == bar) {
+            menu->setParent(nullptr);
+            menu->deleteLater();
+        } else if (action->parent() == bar) {
+            action->setParent(nullptr);
+            action->deleteLater();
+        }
+    }
     for (const MenuItemDesc& item : desc) {
         if (item.IsSeparator()) {
             bar->addSeparator();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,26 @@ TEST_F(CommandsTest, CommandBarCarriesMenuAndButtons) {
     bar.InsertMenuBar({{u"Only", 11}});
     ASSERT_EQ(bar.GetMenuBar()->actions().size(), 1);
     EXPECT_EQ(ui::CommandIdOf(bar.GetMenuBar()->actions()[0]), 11);
+}
+
+TEST_F(CommandsTest, SwappedOutMenusAndButtonsAreGone) {
+    RecordingTarget target;
+    ui::CommandBar bar(&target);
+    bar.InsertMenuBar(SampleMenu());
+    bar.AddButtons({{3, QIcon(), u"Three"}});
+    QPointer<QMenu> tools = bar.GetMenuBar()->actions()[0]->menu();
+    bar.InsertMenuBar({{u"Tools", 0, {{u"Three", 3}}}});
+    bar.RemoveButtons();
+    bar.AddButtons({{8, QIcon(), u"Eight"}});
+
+    // The live item is the one found, and updates reach it.
+    target.busy = true;
+    QAction* three = ui::FindCommandAction(&bar, 3);
+    ASSERT_NE(three, nullptr);
+    ui::UpdateMenu(bar.GetMenuBar()->actions()[0]->menu(), &target);
+    EXPECT_FALSE(three->isEnabled());
+    EXPECT_EQ(ui::FindCommandAction(&bar, 6), nullptr);
+    QTRY_VERIFY(tools.isNull());
 }
 
 TEST(ColorTest, ReferencesConvertBothWays) {
