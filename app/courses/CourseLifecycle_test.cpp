@@ -84,6 +84,7 @@ TEST_F(CourseLifecycleTest, DefaultsOfNewCourse) {
     ASSERT_TRUE(type.Open());
     ASSERT_TRUE(type.MoveToRecord(types[0].id));
     EXPECT_EQ(type.GetCourseID(), course);
+    EXPECT_FALSE(LoadResString(kIdsDefaultCwTypeName).IsEmpty());
     EXPECT_EQ(type.GetCwTypeName(), LoadResString(kIdsDefaultCwTypeName));
     EXPECT_EQ(type.GetWeight(), 0.0);
     EXPECT_EQ(type.GetDrops(), 0);
