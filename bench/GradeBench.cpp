@@ -1,8 +1,11 @@
 // CalculateCurrentGrade for a large course against a plain walk of the same coursework through the
 // store, in one run: the ratio of the two is the cost of the grade logic over reading its data.
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -40,6 +43,33 @@ void BM_CalculateCurrentGrade(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateCurrentGrade)->Unit(benchmark::kMillisecond);
 
+// The same after the stored grade was changed, so that every calculation writes the course record.
+void BM_CalculateCurrentGradeWithWrite(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            CCourseTable course;
+            course.Open();
+            course.MoveToRecord(g_course);
+            course.SetCurrentGrade(-1.0);
+            course.UpdateRecord();
+        }
+        state.ResumeTiming();
+        CalculateCurrentGrade(g_course);
+    }
+}
+BENCHMARK(BM_CalculateCurrentGradeWithWrite)->Unit(benchmark::kMillisecond);
+
+// What-if mode: the calculation without any write.
+void BM_CalculateCurrentGradeWhatIf(benchmark::State& state) {
+    CWhatIfState::Instance().SetActive(TRUE);
+    for (auto _ : state) {
+        CalculateCurrentGrade(g_course);
+    }
+    CWhatIfState::Instance().SetActive(FALSE);
+}
+BENCHMARK(BM_CalculateCurrentGradeWhatIf)->Unit(benchmark::kMillisecond);
+
 // Baseline: every coursework of the course read once through the store, the same properties.
 void BM_WalkCoursework(benchmark::State& state) {
     for (auto _ : state) {
@@ -64,6 +94,41 @@ void BM_WalkCoursework(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkCoursework)->Unit(benchmark::kMillisecond);
 
+// Prints each benchmark's mean real and CPU times as ratios to the plain walk once all have run. On a
+// shared machine the CPU ratio is the steadier one; the real ratio also holds the disk's flushes.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            Mean& mean = m_means[run.run_name.function_name];
+            mean.real += run.GetAdjustedRealTime();
+            mean.cpu += run.GetAdjustedCPUTime();
+            ++mean.count;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto base = m_means.find("BM_WalkCoursework");
+        if (base == m_means.end()) return;
+        const Mean& walk = base->second;
+        for (const auto& [name, mean] : m_means) {
+            std::printf("%-36s real %6.2fx  cpu %6.2fx the walk\n", name.c_str(),
+                        (mean.real / mean.count) / (walk.real / walk.count),
+                        (mean.cpu / mean.count) / (walk.cpu / walk.count));
+        }
+    }
+
+private:
+    struct Mean {
+        double real = 0.0;
+        double cpu = 0.0;
+        int count = 0;
+    };
+    std::map<std::string, Mean> m_means;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +141,8 @@ int main(int argc, char** argv) {
     BuildCourse();
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     apptest::StopDatabase();

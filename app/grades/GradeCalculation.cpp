@@ -232,7 +232,9 @@ void CalculateCurrentGrade(DWORD courseID) {
     CCourseTable course;
     if (!course.Open()) return;
     course.SetFilter(1, CCourseTable::kPropCurrentGrade);
-    if (course.MoveToRecord(courseID)) {
+    // An unchanged grade is not written again: a durable write costs far more than the calculation,
+    // and the record has nothing new for replication.
+    if (course.MoveToRecord(courseID) && course.GetCurrentGrade() != grade) {
         course.SetCurrentGrade(grade);
         course.UpdateRecord();
     }

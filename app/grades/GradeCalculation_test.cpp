@@ -209,6 +209,30 @@ TEST_F(GradeTablesTest, CourseWithoutPolicyWeighsByPoints) {
     EXPECT_EQ(Recalculate(course), "A- 90");
 }
 
+CDataTable::RecordState CourseState(DWORD course, BOOL clear = FALSE) {
+    CCourseTable courses;
+    if (!courses.Open() || !courses.MoveToRecord(course)) return CDataTable::RecordNew;
+    const CDataTable::RecordState state = courses.GetRecordState();
+    if (clear) courses.ClearChange();
+    return state;
+}
+
+TEST_F(GradeTablesTest, GradeStoredOnlyWhenChanged) {
+    const DWORD course = AddCourse("Course");
+    const DWORD type = AddCwType(course);
+    AddCoursework(course, type, 9, 10);
+    CourseState(course, TRUE);
+    ASSERT_EQ(Recalculate(course), "A- 90");
+    EXPECT_EQ(CourseState(course, TRUE), CDataTable::RecordModified);
+
+    ASSERT_EQ(Recalculate(course), "A- 90");
+    EXPECT_EQ(CourseState(course), CDataTable::RecordUnchanged);  // nothing new to write
+
+    AddCoursework(course, type, 5, 10);
+    ASSERT_EQ(Recalculate(course), "C- 70");
+    EXPECT_EQ(CourseState(course), CDataTable::RecordModified);
+}
+
 // --- Letter grades -------------------------------------------------------------------------------------
 
 TEST(GradeIndexTest, CutoffsAreReachedNotRounded) {
