@@ -14,3 +14,5 @@ function(termwise_test name)
     NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TERMWISE_BUILD_DIR=${PROJECT_BINARY_DIR}/bin")
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/TermwiseFuzz.cmake)

@@ -62,6 +62,8 @@ struct OrderCase {
     std::vector<Ranked> values;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<OrderCase> OrderCases() {
     using P = CCeDBProp;
     const double inf = std::numeric_limits<double>::infinity();

@@ -45,7 +45,7 @@ public:
     Volume& operator=(const Volume&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
-    bool IsOpen() const { return m_db != nullptr; }
+    bool IsOpen() const { return m_db != nullptr && !m_closePending; }
     sqlite3* Db() const { return m_db; }
 
     // The cached statement, reset and ready to bind; null (LastError set) when it cannot be prepared.

@@ -1,0 +1,141 @@
+// Crash safety: a child process writes durably and reports every write the store said it had done;
+// it is killed (SIGKILL) at random moments, and afterwards every reported write is there, no half of
+// an atomic pair is, and SQLite's integrity check passes. TERMWISE_CRASH_ITERATIONS sets the number of
+// kills (200 by default; the long run uses thousands).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "StoreTestUtil.h"
+#include "WriteScope.h"
+
+using namespace store_testing;
+
+namespace {
+
+constexpr DWORD kMarker = 0xFFFFFFFFu;   // value of property 1 of the one record that is rewritten
+constexpr DWORD kMarkerBit = 0x80000000u;  // a report with this bit: the marker holds at least the rest
+
+constexpr DWORD kReady = 0x7FFFFFFEu;     // the writer has mounted and starts writing
+const CCeDBProp kSort(1, CCeDBProp::Type_ULong);
+
+// The writer: never returns; reports each durable write on `fd`.
+[[noreturn]] void Writer(const std::filesystem::path& path, DWORD next, int fd) {
+    CEGUID guid;
+    TestDb db;
+    if (!store::MountVolume(path, &guid) || !db.OpenIn(guid, store::FindDatabase(guid, u"Log"), &kSort)) _exit(3);
+    auto report = [&](DWORD v) {
+        if (write(fd, &v, sizeof v) != sizeof v) _exit(4);
+    };
+    report(kReady);
+    for (int i = 0;; ++i) {
+        DWORD v = next;
+        next += 2;
+        if (i % 3 == 0) {
+            if (!db.AddRecord(Rec({ULong(1, v), Str(2, u"a value to make the record longer")}))) _exit(5);
+            report(v);
+        } else if (i % 3 == 1) {
+            CWriteScope pair;  // both records or neither
+            if (!db.AddRecord(Rec({ULong(1, v), ULong(4, v)})) || !db.AddRecord(Rec({ULong(1, v + 1), ULong(4, v)})))
+                _exit(6);
+            if (!pair.Commit()) _exit(7);
+            report(v);
+            report(v + 1);
+        } else {
+            if (!db.SeekToFirstEqual(ULong(1, kMarker)) || !db.WriteCurrent(Rec({ULong(3, v)}))) _exit(8);
+            report(v | kMarkerBit);
+        }
+    }
+}
+
+std::string IntegrityCheck(const std::filesystem::path& path) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    std::string result;
+    while (sqlite3_step(stmt) == SQLITE_ROW) result += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    return result;
+}
+
+TEST(StoreCrash, KilledWriterLosesNoReportedWrite) {
+    int iterations = 200;
+    if (const char* env = std::getenv("TERMWISE_CRASH_ITERATIONS")) iterations = std::max(1, std::atoi(env));
+    auto path = device::Root() / TestFileName();
+    {
+        MountedVolume v(TestFileName());
+        ASSERT_TRUE(v.ok());
+        CEOID db = store::CreateDatabase(v.guid(), u"Log", 1, 1, &kSort);
+        TestDb t;
+        ASSERT_TRUE(t.OpenIn(v.guid(), db, &kSort));
+        ASSERT_TRUE(t.AddRecord(Rec({ULong(1, kMarker), ULong(3, 0)})));
+    }  // nothing of the store stays open across fork
+
+    std::mt19937 rng(12345);
+    std::set<DWORD> reported;
+    DWORD markerAtLeast = 0;
+    DWORD next = 0;
+    for (int round = 0; round < iterations; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            Writer(path, next, fds[1]);
+        }
+        close(fds[1]);
+        // Most kills land while the writer writes; every fourth may also hit its mount (and the
+        // recovery of the journal the previous kill left).
+        DWORD v;
+        if (round % 4 != 0) ASSERT_EQ(read(fds[0], &v, sizeof v), static_cast<ssize_t>(sizeof v));
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed with " << WEXITSTATUS(status);
+        while (read(fds[0], &v, sizeof v) == sizeof v) {
+            if (v == kReady) continue;
+            if (v & kMarkerBit) markerAtLeast = std::max(markerAtLeast, v & ~kMarkerBit);
+            else reported.insert(v);
+            next = std::max(next, (v & ~kMarkerBit) + 2);
+        }
+        close(fds[0]);
+        next += 1000;  // values of writes the child began but did not report are never reused
+
+        MountedVolume vol(TestFileName());
+        ASSERT_TRUE(vol.ok()) << "round " << round << ": " << Err() << " " << store::LastErrorMessage();
+        TestDb t;
+        ASSERT_TRUE(t.OpenIn(vol.guid(), store::FindDatabase(vol.guid(), u"Log"), &kSort));
+        std::set<DWORD> present;
+        std::map<DWORD, int> pairs;
+        DWORD marker = 0;
+        for (BOOL on = t.SeekToFirst(); on; on = t.SeekToNext()) {
+            CCeDBRecord r;
+            ASSERT_TRUE(t.ReadCurrent(r));
+            DWORD value = r.Find(1)->GetULong();
+            if (value == kMarker) marker = r.Find(3)->GetULong();
+            else present.insert(value);
+            if (const CCeDBProp* pair = r.Find(4)) ++pairs[pair->GetULong()];
+        }
+        for (DWORD want : reported) ASSERT_TRUE(present.count(want)) << "round " << round << ": lost " << want;
+        for (auto& [id, count] : pairs) ASSERT_EQ(count, 2) << "round " << round << ": half a pair " << id;
+        ASSERT_GE(marker, markerAtLeast) << "round " << round;
+        ASSERT_EQ(IntegrityCheck(path), "ok") << "round " << round;
+    }
+    EXPECT_GT(reported.size(), static_cast<std::size_t>(iterations) / 4);  // the writer did get work done
+}
+
+}  // namespace
