@@ -182,7 +182,9 @@ TEST_F(ByteArrayTest, RecordIdentifierOfAnObjectStoreTableIsTheObjectIdentifier)
     ASSERT_TRUE(local.Create());
     ASSERT_TRUE(local.Open(CDataTable::kPropRecordID));
     ASSERT_TRUE(local.NewRecord());
-    ASSERT_NE(local.GetRecordCEOID(), local.GetRecordID());
+    // Make the record identifier differ from the object identifier whatever the store hands out.
+    local.Prop(CDataTable::kPropRecordID)->SetULong(local.GetRecordCEOID() + 1000);
+    ASSERT_NE(local.GetRecordCEOID(), 0u);
     EXPECT_EQ(CDataTable::GetRecordIDFromByteArray(Buffer(ToBytes(local)).Blob()), local.GetRecordCEOID());
     EXPECT_TRUE(local.DeleteTable());
 }

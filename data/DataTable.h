@@ -106,12 +106,20 @@ public:
     // record has no state property.
     BOOL ClearChange();
 
-    // The byte form of the current record; the buffer belongs to the caller, who frees it with
-    // FreeByteArray. An empty CEBLOB on failure.
+    // The byte form of the current record: identifier (the object identifier after UseSystemDatabase,
+    // else the record identifier), table name, and every property in record order. A text is written up
+    // to its first zero unit. The buffer belongs to the caller, who frees it with FreeByteArray. An
+    // empty CEBLOB when it cannot be allocated.
     CEBLOB ToByteArray();
     static void FreeByteArray(CEBLOB& blob);
-    // Loads a buffer in the byte form into the current record. Every field is checked against the
-    // buffer's size: a malformed buffer is rejected (FALSE) and the current record is left unchanged.
+    // Loads a buffer in the byte form into the current record: each entry's value goes into the
+    // property of that identifier (added with its default when the record lacks it and the filter
+    // allows it; entries of identifiers the table does not know are skipped), which keeps its own type.
+    // Nothing is stored; follow with UpdateRecord. The identifier at offset 0 is not used, and the
+    // table keeps its own name whatever name the buffer carries. Every field is checked against the
+    // buffer's size first: a malformed buffer (a field or terminator past the end, an unknown type
+    // code) is rejected (FALSE) and the current record is left unchanged. A count of 0 or less loads
+    // nothing; bytes after the last entry are ignored.
     BOOL FromByteArray(const CEBLOB& blob);
     // The identifier at offset 0, 0 when the buffer is too short.
     static DWORD GetRecordIDFromByteArray(const CEBLOB& blob);

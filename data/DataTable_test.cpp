@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -593,7 +595,7 @@ TEST(DataTableMount, OnlyTheFirstTableOfAProcessMountsTheDatabasePath) {
     registry::DeleteKey(registry::Hive::kCurrentUser, CString(u"Software\\Termwise"));
 }
 
-constexpr int kIdsPerProcess = 40;
+constexpr int kIdsPerProcess = 15;
 
 // Run only as a child of the test below: creates records in the volume it is given and lists their
 // identifiers.
@@ -605,6 +607,10 @@ TEST(DataTableChild, DISABLED_CreateRecords) {
     CDataTable::GetMount()->MountPath(CString(volume));
     CTestTable table;
     ASSERT_TRUE(table.Open());
+    // Start together with the other child, so their record creations overlap.
+    std::ofstream(std::string(out) + ".ready").close();
+    const std::string go = std::getenv("TW_CHILD_GO");
+    while (!std::filesystem::exists(go)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::ofstream list(out);
     for (int i = 0; i < kIdsPerProcess; ++i) {
         ASSERT_TRUE(table.NewRecord());
@@ -615,12 +621,14 @@ TEST(DataTableChild, DISABLED_CreateRecords) {
 TEST_F(DataTableTest, TwoProcessesCreatingRecordsNeverShareAnIdentifier) {
     std::vector<pid_t> children;
     std::vector<std::string> outs;
+    const std::string go = (m_volume.parent_path() / "go").string();
     for (int i = 0; i < 2; ++i) {
         outs.push_back((m_volume.parent_path() / ("ids" + std::to_string(i) + ".txt")).string());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         env.push_back("TW_CHILD_VOLUME=" + m_volume.string());
         env.push_back("TW_CHILD_OUT=" + outs.back());
+        env.push_back("TW_CHILD_GO=" + go);
         std::vector<char*> envp;
         for (std::string& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
@@ -632,6 +640,11 @@ TEST_F(DataTableTest, TwoProcessesCreatingRecordsNeverShareAnIdentifier) {
         ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
         children.push_back(pid);
     }
+    for (const std::string& out : outs) {
+        for (int waited = 0; !std::filesystem::exists(out + ".ready") && waited < 30000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::ofstream(go).close();
     for (pid_t pid : children) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);

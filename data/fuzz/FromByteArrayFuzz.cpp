@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "DataTable.h"
@@ -37,12 +39,31 @@ std::vector<BYTE> Flatten(const CCeDBRecord& record) {
     return out;
 }
 
+// A record with a value of every type, written in the byte form, as the corpus's first entry.
+void WriteSeed(const std::filesystem::path& file) {
+    CTestTable table;
+    table.SetName(CString(u"Room 101"));
+    table.SetCount(7);
+    table.SetDelta(-2);
+    table.SetRef(0xFFFFFFFFu);
+    table.SetFlag(TRUE);
+    table.SetScore(0.5);
+    table.SetData({1, 0, 2});
+    CEBLOB blob = table.ToByteArray();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(blob.lpb), blob.dwCount);
+    CDataTable::FreeByteArray(blob);
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // No table here may mount the user's database volume: the reader needs no store.
     CTestTable::FirstFlag() = 0;
+    if (const char* seeds = std::getenv("TERMWISE_FUZZ_SEED_DIR")) WriteSeed(std::filesystem::path(seeds) / "seed.bin");
+    return 0;
+}
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CTestTable table;
     const CEBLOB input{static_cast<DWORD>(size), const_cast<BYTE*>(data)};
     CDataTable::GetRecordIDFromByteArray(input);

@@ -25,7 +25,9 @@ struct Enumeration {
 };
 
 std::mutex g_mutex;  // guards the tables below; the volumes themselves serve one thread at a time
-std::map<std::tuple<DWORD, DWORD, DWORD, DWORD>, Mounted> g_mounted;
+// Never destroyed: the shared mount of the data library unmounts from its own static destructor, which
+// may run after this file's statics are gone.
+std::map<std::tuple<DWORD, DWORD, DWORD, DWORD>, Mounted>& g_mounted = *new std::map<std::tuple<DWORD, DWORD, DWORD, DWORD>, Mounted>;
 std::shared_ptr<Volume> g_objectStore;
 std::map<std::uint64_t, Enumeration> g_enumerations;
 std::uint64_t g_nextEnumeration = 1;
