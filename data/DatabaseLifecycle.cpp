@@ -170,6 +170,10 @@ void AddSemesterToCourseOrder(CCourseOrderTable& table) {
 // installed, so the caller can delete it once the upgrade is stored; empty when none was installed.
 std::filesystem::path RunUpgrade() {
     const std::string path = InstalledFile(kUpgradeLibrary);
+    // The loader hands out a library it still holds by its path even after the file is gone, so the
+    // file itself says whether the upgrade is still to run.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) return {};
     module::Handle upgrade = module::Load(path);
     if (!upgrade) return {};
     using UpgradeFunction = int (*)();

@@ -7,7 +7,6 @@
 #include "Module.h"
 #include "PropDefaults.h"
 #include "Registry.h"
-#include "TestRoot.h"
 #include "VolumeTest.h"
 
 using namespace termwise_testing;
@@ -26,17 +25,21 @@ const char* const kSeededScale[] = {
     "0:4 1:3 2:\"B\" 200:10",  "0:5 1:3 2:\"B-\" 200:11", "0:6 1:2 2:\"C+\" 200:12", "0:7 1:2 2:\"C\" 200:13",
     "0:8 1:2 2:\"C-\" 200:14", "0:9 1:1 2:\"D+\" 200:15", "0:10 1:1 2:\"D\" 200:16", "0:11 1:1 2:\"D-\" 200:17"};
 
+const char* const kCachedInstallPath = "installation path cached by an earlier test of this process";
+
 // The identifier the next new record of any table receives.
 DWORD NextRecordID() {
     return AddTo<CSemesterTable>([](CSemesterTable&) {});
 }
 
-void Install(const std::filesystem::path& builtLibrary, const std::filesystem::path& installedAs) {
-    std::filesystem::copy_file(builtLibrary, installedAs, std::filesystem::copy_options::overwrite_existing);
-}
-
 class LifecycleTest : public VolumeTest {
 protected:
+    // False when libraries cannot be installed where the data library looks (see InstallFolderInUse).
+    bool Install(const std::filesystem::path& builtLibrary, const std::filesystem::path& installedAs) {
+        if (!InstallFolderInUse()) return false;
+        std::filesystem::copy_file(builtLibrary, installedAs, std::filesystem::copy_options::overwrite_existing);
+        return true;
+    }
     std::filesystem::path Installed(const char* windowsName) {
         return m_installFolder / module::MapFileName(windowsName);
     }
@@ -72,10 +75,10 @@ TEST_F(LifecycleTest, SecondRunAddsNothingAndKeepsTheCounter) {
 }
 
 TEST_F(LifecycleTest, TabCaptionsComeFromTheResourceLibrary) {
-    Install(BuildDir() / "libTermwiseRes.so", Installed("TermwiseRes.dll"));
+    if (!Install(BuiltFile("libTermwiseRes.so"), Installed("TermwiseRes.dll"))) GTEST_SKIP() << kCachedInstallPath;
     CreateAndRemount();
 
-    module::Handle res = module::Load(BuildDir() / "libTermwiseRes.so");
+    module::Handle res = module::Load(BuiltFile("libTermwiseRes.so"));
     ASSERT_NE(res, nullptr);
     const unsigned expected[] = {65155, 65156, 65158, 65157};
     CViewTabTable tabs;
@@ -138,7 +141,8 @@ TEST_F(LifecycleTest, RepairsGradeNamesOnlyWhenTheBestGradeIsUnnamed) {
 TEST_F(LifecycleTest, CourseOrderRecordsGainTheSemester) {
     CreateAndRemount();
     CCeMount* mount = CDataTable::GetMount();
-    ASSERT_NE(AddRaw(mount, u"TWCourseOrder", {ULongProp(0, 5), UShortProp(1, 2), ULongProp(200, 700)}), 0u);
+    ASSERT_NE(AddRaw(mount, u"TWCourseOrder", {ULongProp(0, 5), UShortProp(1, 2), ULongProp(200, 700),
+                                                UShortProp(CDataTable::kPropRecordState, CDataTable::RecordUnchanged)}), 0u);
     ASSERT_NE(AddRaw(mount, u"TWCourseOrder", {ULongProp(0, 6), UShortProp(1, 0), ULongProp(2, 3), ULongProp(200, 701)}),
               0u);
     CreateAndRemount();
@@ -153,24 +157,24 @@ TEST_F(LifecycleTest, CourseOrderRecordsGainTheSemester) {
 
 TEST_F(LifecycleTest, InstalledUpgradeRunsOnceAndItsFileIsDeleted) {
     const std::filesystem::path upgrade = Installed("TermwiseUpgrade.dll");
-    Install(BuildDir() / "libTermwiseUpgrade.so", upgrade);
+    if (!Install(BuiltFile("libTermwiseUpgrade.so"), upgrade)) GTEST_SKIP() << kCachedInstallPath;
     ASSERT_NE(AddRaw(nullptr, u"TWBuilding", {StringProp(0, u"Old Hall")}), 0u);
 
     CreateAndRemount();
     EXPECT_FALSE(std::filesystem::exists(upgrade));
     EXPECT_FALSE(Exists(nullptr, u"TWBuilding"));
-    EXPECT_EQ(Dump<CBuildingTable>(false), std::vector<std::string>{"0:\"Old Hall\""});
+    EXPECT_EQ(Dump<CBuildingTable>(false), std::vector<std::string>{"0:\"Old Hall\" 1:0"});
 
     // Without the library nothing is upgraded again.
     ASSERT_NE(AddRaw(nullptr, u"TWBuilding", {StringProp(0, u"Later Hall")}), 0u);
     CreateAndRemount();
-    EXPECT_EQ(Dump<CBuildingTable>(false), std::vector<std::string>{"0:\"Old Hall\""});
+    EXPECT_EQ(Dump<CBuildingTable>(false), std::vector<std::string>{"0:\"Old Hall\" 1:0"});
     EXPECT_TRUE(Exists(nullptr, u"TWBuilding"));
 }
 
 TEST_F(LifecycleTest, UpgradeLibraryWithoutTheExportIsDeletedUncalled) {
     const std::filesystem::path upgrade = Installed("TermwiseUpgrade.dll");
-    Install(BuildDir() / "libTermwiseDataTestModule.so", upgrade);
+    if (!Install(BuiltFile("libTermwiseDataTestModule.so"), upgrade)) GTEST_SKIP() << kCachedInstallPath;
     ASSERT_NE(AddRaw(nullptr, u"TWBuilding", {StringProp(0, u"Old Hall")}), 0u);
 
     CreateAndRemount();

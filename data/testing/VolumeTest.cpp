@@ -39,12 +39,19 @@ void ClearObjectStore() {
 void VolumeTest::SetUp() {
     device::EnsureRoot();
     m_databaseFile = device::Root() / ("Termwise" + std::to_string(++g_volumeCount) + ".db");
-    m_installFolder = device::InstallFolder() / std::to_string(g_volumeCount);
+    m_installFolder = device::InstallFolder();
     std::filesystem::create_directories(m_installFolder);
-    ClearObjectStore();
+    for (const char* installed : {"libTermwiseRes.so", "libTermwiseUpgrade.so"}) {
+        std::filesystem::remove(m_installFolder / installed);
+    }
     SetUserPath(u"DatabasePath", m_databaseFile);
     SetUserPath(u"InstallPath", m_installFolder);
+    ClearObjectStore();
     Remount();
+}
+
+bool VolumeTest::InstallFolderInUse() const {
+    return std::filesystem::path(GetInstallationPath().ToUtf8()) == m_installFolder;
 }
 
 void VolumeTest::TearDown() { CDataTable::GetMount()->Unmount(); }
@@ -54,6 +61,10 @@ void VolumeTest::Remount() { CDataTable::GetMount()->MountPath(GetDatabasePath()
 void VolumeTest::CreateAndRemount() {
     CreateDatabase();
     Remount();
+}
+
+std::filesystem::path BuiltFile(const char* fileName) {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / fileName;
 }
 
 std::string Describe(const CCeDBProp& prop) {

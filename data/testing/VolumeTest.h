@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,22 @@
 
 #include "TermwiseData.h"
 
+// Readable CString values in test failures.
+inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+
 namespace termwise_testing {
 
-// Points "DatabasePath" at a new volume file and "InstallPath" at a new, empty installation folder of
-// the test's device root, empties the object store, and mounts the shared mount at the volume. CreateDatabase unmounts it; Remount mounts
+// Points "DatabasePath" at a new volume file and "InstallPath" at the device root's installation
+// folder, emptied, empties the object store, and mounts the shared mount at the volume. CreateDatabase unmounts it; Remount mounts
 // it again.
 class VolumeTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // False when the data library serves an installation path it cached from an earlier test of this
+    // process; tests that install libraries then cannot run (CTest runs each test in its own process).
+    bool InstallFolderInUse() const;
 
     static void Remount();
     // CreateDatabase, then mounts again so the test can go on using tables.
@@ -36,6 +44,9 @@ protected:
         CreateAndRemount();
     }
 };
+
+// A library the build put beside the running test program.
+std::filesystem::path BuiltFile(const char* fileName);
 
 // A table that shows its current record.
 template <typename T>
