@@ -1,5 +1,7 @@
 #include "GradeFormat.h"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,6 +10,8 @@ struct NumberCase {
     double value;
     const char* text;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.value << " -> " << c.text; }
 
 class FormatNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
@@ -30,6 +34,8 @@ struct PercentCase {
     double fraction;
     const char* text;
 };
+
+void PrintTo(const PercentCase& c, std::ostream* os) { *os << c.fraction << " -> " << c.text; }
 
 class FormatGradePercentTest : public ::testing::TestWithParam<PercentCase> {};
 
