@@ -1,7 +1,7 @@
 // CalculateCurrentGrade for a large course against a plain walk of the same coursework through the
 // store, in one run: the ratio of the two is the cost of the grade logic over reading its data.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include "AppFixture.h"
-#include "TermwiseData.h"
 #include "Termwise.h"
+#include "TermwiseData.h"
 
 namespace {
 
@@ -26,11 +26,13 @@ DWORD g_course = 0;
 void BuildCourse() {
     g_course = apptest::AddCourse("Large", CGradingPolicyTable::WeightByPoints);
     for (int t = 0; t < kTypes; ++t) {
-        const DWORD type = apptest::AddCwType(g_course, 5.0, t < kTypesWithDrops ? 2 : 0, static_cast<WORD>(t));
+        const DWORD type =
+            apptest::AddCwType(g_course, 5.0, t < kTypesWithDrops ? 2 : 0, static_cast<WORD>(t));
         for (int i = 0; i < kPerType; ++i) {
             const double possible = 10.0 + (i % 7);
             const double score = i % 10 == 9 ? -1.0 : (i * 37 % 11) * possible / 10.0;
-            apptest::AddCoursework(g_course, type, score, possible, 1.0 + i % 3, static_cast<WORD>(i % 2 * 100));
+            apptest::AddCoursework(g_course, type, score, possible, 1.0 + i % 3,
+                                   static_cast<WORD>(i % 2 * 100));
         }
     }
 }
@@ -97,7 +99,7 @@ BENCHMARK(BM_WalkCoursework)->Unit(benchmark::kMillisecond);
 // Prints each benchmark's mean real and CPU times as ratios to the plain walk once all have run. On a
 // shared machine the CPU ratio is the steadier one; the real ratio also holds the disk's flushes.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
@@ -120,7 +122,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Mean {
         double real = 0.0;
         double cpu = 0.0;

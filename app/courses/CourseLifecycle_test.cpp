@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "TermwiseData.h"
 #include "Termwise.h"
+#include "TermwiseData.h"
 #include "WriteScope.h"
 
 namespace {
@@ -117,7 +117,8 @@ TEST_F(CourseLifecycleTest, CutoffsFollowScaleSize) {
 // Records in every dependent table for one course; returns the instructor.
 DWORD AddDependents(DWORD course) {
     CWriteScope scope;
-    const DWORD instructor = AddRecord<CInstructorTable>([](CInstructorTable& t) { t.SetInstructorName(u"Ann"); });
+    const DWORD instructor =
+        AddRecord<CInstructorTable>([](CInstructorTable& t) { t.SetInstructorName(u"Ann"); });
     AddRecord<CCourseOrderTable>([&](CCourseOrderTable& t) { t.SetCourseID(course); });
     AddRecord<CTimeTable>([&](CTimeTable& t) { t.SetForeignRecordID(course); });
     AddRecord<CTimeTable>([&](CTimeTable& t) { t.SetForeignRecordID(course); });
