@@ -307,7 +307,7 @@ TEST(StoreQueryPlans, EveryQueryUsesAnIndex) {
     ASSERT_TRUE(volume);
     for (int q = static_cast<int>(store::Query::kMetaGet); q < static_cast<int>(store::Query::kCount); ++q) {
         auto query = static_cast<store::Query>(q);
-        bool perSlot = query == store::Query::kFirst || query == store::Query::kAfter || query == store::Query::kAtLeast;
+        bool perSlot = query >= store::Query::kRecByOid;
         for (int slot = 0; slot < (perSlot ? store::kSlots : 1); ++slot) {
             std::string sql = store::QueryText(query, slot);
             if (sql.rfind("INSERT", 0) == 0) continue;  // inserts have no plan
@@ -324,6 +324,32 @@ TEST(StoreQueryPlans, EveryQueryUsesAnIndex) {
             EXPECT_NE(plan.find("SEARCH"), std::string::npos) << sql << " => " << plan;
         }
     }
+}
+
+// Between calls no statement is left running and no transaction open, so another process can write.
+TEST_F(CursorTest, NoStatementStaysRunningBetweenCalls) {
+    Make({ULong(1, 0)});
+    for (DWORD i = 0; i < 40; ++i) Add({ULong(1, i % 4)});
+    sqlite3* db = store::FindVolume(m_vol.guid())->Db();
+    auto idle = [&] {
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+            if (sqlite3_stmt_busy(s)) return false;
+        return sqlite3_get_autocommit(db) != 0;
+    };
+    CCeDBRecord r;
+    ASSERT_TRUE(m_db.SeekToFirst());
+    EXPECT_TRUE(idle());
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(m_db.SeekToNext());
+        EXPECT_TRUE(idle());
+    }
+    ASSERT_TRUE(m_db.SeekToFirstEqual(ULong(1, 2)));
+    EXPECT_TRUE(idle());
+    ASSERT_TRUE(m_db.SeekToNextEqual(ULong(1, 2)));
+    ASSERT_TRUE(m_db.ReadCurrent(r));
+    EXPECT_TRUE(idle());
+    ASSERT_TRUE(m_db.WriteCurrent(r));
+    EXPECT_TRUE(idle());
 }
 
 // Rows read ahead are not served after another connection (as another process would) changed the file.

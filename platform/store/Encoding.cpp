@@ -155,6 +155,8 @@ bool ReadOne(Reader& r, CCeDBProp* prop) {
         if (!r.Take(static_cast<std::size_t>(width), &p)) return false;
         std::memcpy(&raw, p, static_cast<std::size_t>(width));
         prop->SetRawValue(raw);
+        if (!prop->GetString().IsEmpty()) prop->SetString(CString());
+        if (!prop->GetBlob().empty()) prop->SetBlob({});
         return true;
     }
     std::uint32_t length;
@@ -165,9 +167,11 @@ bool ReadOne(Reader& r, CCeDBProp* prop) {
         std::u16string text(length, u'\0');
         std::memcpy(text.data(), p, std::size_t{length} * 2);
         prop->SetString(CString(std::move(text)));
+        prop->SetBlob({});
     } else {
         if (!r.Take(length, &p)) return false;
         prop->SetBlob(std::vector<BYTE>(p, p + length));
+        prop->SetString(CString());
     }
     prop->SetRawValue(0);
     return true;
@@ -176,6 +180,25 @@ bool ReadOne(Reader& r, CCeDBProp* prop) {
 }  // namespace
 
 bool IsKnownType(int type) { return type >= CCeDBProp::Type_Short && type <= CCeDBProp::Type_Double; }
+
+bool ValidProps(std::string_view blob) {
+    Reader r(blob);
+    while (!r.AtEnd()) {
+        std::uint16_t ident;
+        std::uint8_t type;
+        const char* p;
+        if (!r.Get(&ident) || !r.Get(&type) || !IsKnownType(type)) return false;
+        if (int width = FixedWidth(type)) {
+            if (!r.Take(static_cast<std::size_t>(width), &p)) return false;
+            continue;
+        }
+        std::uint32_t length;
+        if (!r.Get(&length)) return false;
+        std::size_t bytes = type == CCeDBProp::Type_String ? std::size_t{length} * 2 : length;
+        if (!r.Take(bytes, &p)) return false;
+    }
+    return true;
+}
 
 std::string EncodeProps(const std::vector<CCeDBProp>& props) {
     std::string out;
@@ -201,13 +224,16 @@ std::string EncodeProps(const std::vector<CCeDBProp>& props) {
 
 bool DecodeProps(std::string_view blob, std::vector<CCeDBProp>* out, std::size_t count,
                  const CCeDBProp* descriptors) {
-    out->clear();
+    // Decodes into the vector's existing elements where it has them, so that a record read again and
+    // again (a walk) reuses its memory.
     Reader r(blob);
+    std::size_t n = 0;
     if (count == 0) {
         while (!r.AtEnd()) {
-            out->emplace_back();
-            if (!ReadOne(r, &out->back())) return false;
+            if (n == out->size()) out->emplace_back();
+            if (!ReadOne(r, &(*out)[n++])) return false;
         }
+        out->resize(n);
         return true;
     }
     // Selected properties come in descriptor order, as the caller asked for them.
@@ -216,6 +242,7 @@ bool DecodeProps(std::string_view blob, std::vector<CCeDBProp>* out, std::size_t
         all.emplace_back();
         if (!ReadOne(r, &all.back())) return false;
     }
+    out->clear();
     for (std::size_t i = 0; i < count; ++i) {
         for (CCeDBProp& p : all) {
             if (p.SameColumn(descriptors[i])) {

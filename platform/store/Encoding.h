@@ -26,6 +26,8 @@ inline constexpr char kKeyMissing = 0x02;
 bool IsKnownType(int type);
 
 std::string EncodeProps(const std::vector<CCeDBProp>& props);
+// True when the blob decodes without error.
+bool ValidProps(std::string_view blob);
 // Decodes all properties, or only those matching a descriptor by identifier and type (in descriptor
 // order) when count is not 0. False for a malformed blob (out is then unspecified).
 bool DecodeProps(std::string_view blob, std::vector<CCeDBProp>* out, std::size_t count = 0,

@@ -8,8 +8,11 @@ namespace store {
 
 namespace {
 
-// Seeks read a few rows ahead; a walk doubles the batch on every fetch up to the maximum.
-constexpr int kSeekBatch = 8;
+// A seek for a value reads just its row (most are single lookups); a walk from the first record starts
+// with a few rows; every further fetch doubles the batch up to the maximum.
+constexpr int kSeekBatch = 1;
+constexpr int kWalkBatch = 8;
+constexpr int kMinNextBatch = 4;
 constexpr int kMaxBatch = 128;
 
 std::string_view ColumnBlob(sqlite3_stmt* stmt, int column) {
@@ -74,13 +77,31 @@ std::unique_ptr<OpenDatabase> OpenDatabase::Open(const CEGUID& guid, CEOID datab
     return std::unique_ptr<OpenDatabase>(new OpenDatabase(std::move(volume), database, slot, spec));
 }
 
+OpenDatabase::~OpenDatabase() {
+    // Leave the record at the cursor with the volume: moving to a record from another sort order
+    // closes one cursor and seeks the same record in the next.
+    if (m_pos != Pos::kOn) return;
+    if (m_curIndex != kNone) m_vol->RememberRow(m_db, m_curOid, m_batch[m_curIndex].props, m_batchToken);
+    else if (m_curToken.valid) m_vol->RememberRow(m_db, m_curOid, m_curRow.props, m_curToken);
+}
+
 bool OpenDatabase::Miss(Error error) {
     m_pos = Pos::kAfter;
     if (error != Error::kNone) SetError(error);
     return false;
 }
 
+void OpenDatabase::Detach() {
+    if (m_curIndex == kNone) return;
+    m_curKey.swap(m_batch[m_curIndex].key);
+    m_curRow.oid = m_curOid;
+    m_curRow.props.swap(m_batch[m_curIndex].props);
+    m_curToken = m_pos == Pos::kOn ? m_batchToken : ReadToken{};
+    m_curIndex = kNone;
+}
+
 int OpenDatabase::Fetch(Query query, const std::string* key, CEOID oid, int limit) {
+    Detach();  // the batch that holds the current row is about to be overwritten
     m_batchSize = 0;
     m_next = 0;
     m_batchEnd = false;
@@ -114,11 +135,10 @@ int OpenDatabase::Fetch(Query query, const std::string* key, CEOID oid, int limi
 }
 
 void OpenDatabase::Land(std::size_t index) {
-    const Row& row = m_batch[index];
     m_pos = Pos::kOn;
-    m_curOid = row.oid;
-    m_curKey = row.key;
-    m_curIndex = index;
+    m_keyPending = false;
+    m_curOid = m_batch[index].oid;
+    m_curIndex = index;  // the key and properties stay in the batch until it is overwritten
     m_next = index + 1;
     m_follows = true;
 }
@@ -129,19 +149,17 @@ const OpenDatabase::Row* OpenDatabase::PeekNext() {
         if (m_next < m_batchSize) return &m_batch[m_next];
         if (m_batchEnd) return SetError(Error::kNotFound), nullptr;
     }
-    // Keep the current row's properties: the batch that held them is about to be overwritten.
-    if (m_pos == Pos::kOn && m_curIndex != kNone) {
-        m_curRow.oid = m_curOid;
-        m_curRow.key = m_curKey;
-        m_curRow.props.swap(m_batch[m_curIndex].props);
-        m_curToken = m_batchToken;
-        m_curIndex = kNone;
-    }
     int got;
     if (m_pos == Pos::kBefore) {
-        got = Fetch(Query::kFirst, nullptr, 0, kSeekBatch);
+        got = Fetch(Query::kFirst, nullptr, 0, kWalkBatch);
     } else {
-        int limit = std::min(std::max(m_limit * 2, kSeekBatch), kMaxBatch);
+        if (m_keyPending) {
+            // The record came from another cursor without its key in this order: make it now.
+            DecodeProps(m_curRow.props, &m_scratch);
+            m_curKey = RecordKey(m_scratch, m_sort, m_curOid);
+            m_keyPending = false;
+        }
+        int limit = std::min(std::max(m_limit * 2, kMinNextBatch), kMaxBatch);
         got = Sorted() ? Fetch(Query::kAfter, &m_curKey, 0, limit) : Fetch(Query::kAfter, nullptr, m_curOid, limit);
     }
     if (got < 0) return nullptr;
@@ -202,14 +220,14 @@ bool OpenDatabase::SeekAtLeast(const CCeDBProp& value) {
 
 bool OpenDatabase::LoadRow(CEOID oid, Row* row) {
     if (!m_vol->BeginRead()) return false;
-    StmtUse stmt(m_vol->Get(Query::kRecByOid));
+    StmtUse stmt(m_vol->Get(Query::kRecByOid, m_slot));
     if (!stmt) return false;
     sqlite3_bind_int64(stmt.get(), 1, oid);
     int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW && static_cast<CEOID>(sqlite3_column_int64(stmt.get(), 0)) == m_db) {
         row->oid = oid;
         row->props.assign(ColumnBlob(stmt.get(), 1));
-        row->key.assign(Sorted() ? ColumnBlob(stmt.get(), 2 + m_slot) : std::string_view());
+        row->key.assign(Sorted() ? ColumnBlob(stmt.get(), 2) : std::string_view());
         return true;
     }
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) return SetError(Error::kNotFound, "no such record"), false;
@@ -217,11 +235,23 @@ bool OpenDatabase::LoadRow(CEOID oid, Row* row) {
 }
 
 bool OpenDatabase::SeekOid(CEOID oid) {
+    Detach();
     ReadToken token = m_vol->Token();
-    if (!LoadRow(oid, &m_curRow)) return Miss(Error::kNone);
+    bool pending = false;
+    if (const std::string* recent = m_vol->RecentRow(m_db, oid)) {
+        // Read a moment ago through another cursor: its key in this order follows from its properties.
+        if (!ValidProps(*recent)) return SetError(Error::kCorrupt, "damaged record"), Miss(Error::kNone);
+        m_curRow.oid = oid;
+        m_curRow.props = *recent;
+        m_curRow.key.clear();
+        pending = Sorted();
+    } else if (!LoadRow(oid, &m_curRow)) {
+        return Miss(Error::kNone);
+    }
     m_pos = Pos::kOn;
     m_curOid = oid;
     m_curKey = m_curRow.key;
+    m_keyPending = pending;
     m_curIndex = kNone;
     m_curToken = token;
     m_follows = false;  // the batch no longer follows the cursor
@@ -233,12 +263,14 @@ bool OpenDatabase::SeekOid(CEOID oid) {
 const std::string* OpenDatabase::CurrentProps() {
     if (m_curIndex != kNone && m_vol->StillValid(m_batchToken)) return &m_batch[m_curIndex].props;
     if (m_curIndex == kNone && m_curToken.valid && m_vol->StillValid(m_curToken)) return &m_curRow.props;
+    Detach();
     ReadToken token = m_vol->Token();
     if (!LoadRow(m_curOid, &m_curRow)) {
         if (LastError() == Error::kNotFound) m_pos = Pos::kGap;  // deleted by another process
         return nullptr;
     }
-    m_curIndex = kNone;
+    m_curKey = m_curRow.key;  // where the record now stands in the order
+    m_keyPending = false;
     m_curToken = token;
     return &m_curRow.props;
 }
@@ -247,9 +279,10 @@ bool OpenDatabase::Read(CCeDBRecord& record, WORD count, const CCeDBProp* descri
     if (m_pos != Pos::kOn) return SetError(Error::kNoCurrentRecord), false;
     const std::string* props = CurrentProps();
     if (!props) return false;
-    std::vector<CCeDBProp> decoded;
-    if (!DecodeProps(*props, &decoded, count, descriptors)) return SetError(Error::kCorrupt, "damaged record"), false;
-    record.props = std::move(decoded);
+    // Checked first, so that a damaged record leaves the caller's record as it was; then decoded into
+    // it, reusing its memory.
+    if (!ValidProps(*props)) return SetError(Error::kCorrupt, "damaged record"), false;
+    DecodeProps(*props, &record.props, count, descriptors);
     record.oid = m_curOid;
     ClearError();
     return true;
@@ -279,6 +312,7 @@ bool OpenDatabase::Write(const CCeDBRecord& record, WORD count, const CCeDBProp*
     if (!ok) return false;
     // The cursor stays on the record, at its new place in the order.
     m_curKey = Sorted() ? keys[m_slot] : std::string();
+    m_keyPending = false;
     m_curRow.oid = m_curOid;
     m_curRow.key = m_curKey;
     m_curRow.props = std::move(blob);

@@ -19,6 +19,9 @@ class OpenDatabase {
 public:
     // Null with LastError set when the volume, the database or the sort order is not there.
     static std::unique_ptr<OpenDatabase> Open(const CEGUID& volume, CEOID database, const CCeDBProp* sort);
+    ~OpenDatabase();
+    OpenDatabase(const OpenDatabase&) = delete;
+    OpenDatabase& operator=(const OpenDatabase&) = delete;
 
     bool SeekFirst();
     bool SeekNext();
@@ -50,6 +53,8 @@ private:
     // (LastError tells which: kNotFound at the end).
     const Row* PeekNext();
     void Land(std::size_t index);
+    // Moves the current row out of the batch (into m_curKey and m_curRow), before the batch changes.
+    void Detach();
     bool Miss(Error error);
     // The current record's stored properties, read again when rows read earlier may be stale.
     const std::string* CurrentProps();
@@ -62,8 +67,9 @@ private:
 
     Pos m_pos = Pos::kBefore;
     CEOID m_curOid = 0;
-    std::string m_curKey;
-    std::size_t m_curIndex = kNone;  // the current row in the batch, kNone when held in m_curRow
+    std::string m_curKey;            // valid when m_curIndex is kNone and m_keyPending is false
+    bool m_keyPending = false;       // m_curKey is still to be made from m_curRow.props
+    std::size_t m_curIndex = kNone;  // the current row in the batch, kNone when held in m_curRow/m_curKey
     Row m_curRow;
     ReadToken m_curToken;
 
@@ -74,6 +80,7 @@ private:
     bool m_follows = false;   // the batch rows from m_next on are the ones right after the cursor
     ReadToken m_batchToken;
     int m_limit = 0;
+    std::vector<CCeDBProp> m_scratch;  // decoded properties, reused
 };
 
 }  // namespace store

@@ -24,13 +24,20 @@ struct Enumeration {
     CEOID last = 0;
 };
 
-std::mutex g_mutex;  // guards the tables below; the volumes themselves serve one thread at a time
-// Never destroyed: the shared mount of the data library unmounts from its own static destructor, which
-// may run after this file's statics are gone.
-std::map<std::tuple<DWORD, DWORD, DWORD, DWORD>, Mounted>& g_mounted = *new std::map<std::tuple<DWORD, DWORD, DWORD, DWORD>, Mounted>;
-std::shared_ptr<Volume> g_objectStore;
-std::map<std::uint64_t, Enumeration> g_enumerations;
-std::uint64_t g_nextEnumeration = 1;
+// The process's tables of mounts and enumerations. Never destroyed: mounts held by static objects of
+// other libraries (the record table's shared mount) are released during static destruction, in an
+// order no one controls.
+struct Tables {
+    std::mutex mutex;  // guards the tables; the volumes themselves serve one thread at a time
+    std::map<std::tuple<DWORD, DWORD, DWORD, DWORD>, Mounted> mounted;
+    std::shared_ptr<Volume> objectStore;
+    std::map<std::uint64_t, Enumeration> enumerations;
+    std::uint64_t nextEnumeration = 1;
+};
+Tables& T() {
+    static Tables* tables = new Tables;
+    return *tables;
+}
 
 auto KeyOf(const CEGUID& g) { return std::make_tuple(g.Data1, g.Data2, g.Data3, g.Data4); }
 
@@ -41,7 +48,7 @@ CEGUID NewGuid() {
         std::uint64_t a = random(), b = random();
         g = CEGUID{static_cast<DWORD>(a), static_cast<DWORD>(a >> 32), static_cast<DWORD>(b),
                    static_cast<DWORD>(b >> 32)};
-    } while (g.IsObjectStore() || g_mounted.count(KeyOf(g)));
+    } while (g.IsObjectStore() || T().mounted.count(KeyOf(g)));
     return g;
 }
 
@@ -75,18 +82,18 @@ bool Fail(Error error, const char* message = "") {
 }  // namespace
 
 std::shared_ptr<Volume> FindVolume(const CEGUID& guid) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(T().mutex);
     if (guid.IsObjectStore()) {
         auto path = device::ObjectStoreFile();
         // A test may point the device root elsewhere; follow it.
-        if (!g_objectStore || !g_objectStore->IsOpen() || g_objectStore->Path() != path) {
+        if (!T().objectStore || !T().objectStore->IsOpen() || T().objectStore->Path() != path) {
             device::EnsureRoot();
-            g_objectStore = Volume::Open(path);
+            T().objectStore = Volume::Open(path);
         }
-        return g_objectStore;
+        return T().objectStore;
     }
-    auto it = g_mounted.find(KeyOf(guid));
-    if (it == g_mounted.end()) {
+    auto it = T().mounted.find(KeyOf(guid));
+    if (it == T().mounted.end()) {
         SetError(Error::kNotMounted, "no volume mounted with that identity");
         return nullptr;
     }
@@ -95,8 +102,8 @@ std::shared_ptr<Volume> FindVolume(const CEGUID& guid) {
 
 bool MountVolume(const std::filesystem::path& path, CEGUID* guid) {
     std::filesystem::path canonical = Canonical(path);
-    std::lock_guard lock(g_mutex);
-    for (auto& [key, mounted] : g_mounted) {
+    std::lock_guard lock(T().mutex);
+    for (auto& [key, mounted] : T().mounted) {
         if (mounted.path == canonical && mounted.volume->IsOpen()) {
             ++mounted.count;
             *guid = CEGUID{std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key)};
@@ -112,7 +119,7 @@ bool MountVolume(const std::filesystem::path& path, CEGUID* guid) {
         SetError(error, message);
         return false;
     }
-    g_mounted[KeyOf(*guid)] = Mounted{volume, canonical, 1};
+    T().mounted[KeyOf(*guid)] = Mounted{volume, canonical, 1};
     ClearError();
     return true;
 }
@@ -120,12 +127,12 @@ bool MountVolume(const std::filesystem::path& path, CEGUID* guid) {
 bool UnmountVolume(const CEGUID& guid) {
     std::shared_ptr<Volume> last;
     {
-        std::lock_guard lock(g_mutex);
-        auto it = g_mounted.find(KeyOf(guid));
-        if (guid.IsObjectStore() || it == g_mounted.end()) return Fail(Error::kNotMounted);
+        std::lock_guard lock(T().mutex);
+        auto it = T().mounted.find(KeyOf(guid));
+        if (guid.IsObjectStore() || it == T().mounted.end()) return Fail(Error::kNotMounted);
         if (--it->second.count > 0) return (ClearError(), true);
         last = it->second.volume;
-        g_mounted.erase(it);
+        T().mounted.erase(it);
     }
     last->Close();
     ClearError();
@@ -143,6 +150,8 @@ std::filesystem::path VolumePath(const CEGUID& guid) {
 }
 
 bool LoadSortOrders(Volume& volume, CEOID database, std::vector<CCeDBProp>* sorts) {
+    if (volume.CachedSortOrders(database, sorts)) return true;
+    ReadToken token = volume.Token();
     StmtUse info(volume.Get(Query::kDbInfo));
     if (!info) return false;
     sqlite3_bind_int64(info.get(), 1, database);
@@ -153,6 +162,7 @@ bool LoadSortOrders(Volume& volume, CEOID database, std::vector<CCeDBProp>* sort
     for (int i = 0; i < kMaxSortOrders; ++i)
         if (sqlite3_column_type(info.get(), 3 + i) != SQLITE_NULL)
             sorts->push_back(UnpackSort(sqlite3_column_int64(info.get(), 3 + i)));
+    volume.RememberSortOrders(database, token, *sorts);
     return true;
 }
 
@@ -238,13 +248,17 @@ CEOID CreateDatabase(const CEGUID& guid, const CString& name, DWORD type, int so
 CEOID FindDatabase(const CEGUID& guid, const CString& name) {
     auto volume = FindVolume(guid);
     if (!volume || !volume->BeginRead()) return 0;
+    if (CEOID cached = volume->CachedName(name.str())) return ClearError(), cached;
+    ReadToken token = volume->Token();
     StmtUse find(volume->Get(Query::kDbByName));
     if (!find) return 0;
     sqlite3_bind_text16(find.get(), 1, name.c_str(), name.GetLength() * 2, SQLITE_STATIC);
     int rc = sqlite3_step(find.get());
     if (rc == SQLITE_ROW) {
         ClearError();
-        return static_cast<CEOID>(sqlite3_column_int64(find.get(), 0));
+        auto oid = static_cast<CEOID>(sqlite3_column_int64(find.get(), 0));
+        volume->RememberName(name.str(), token, oid);
+        return oid;
     }
     if (rc == SQLITE_DONE) return Fail(Error::kNotFound, "no database of that name"), 0;
     volume->Fail();
@@ -354,10 +368,10 @@ bool SetDatabaseInfo(const CEGUID& guid, CEOID database, unsigned fields, const 
 
 std::uint64_t BeginEnumeration(const CEGUID& guid, DWORD typeFilter) {
     if (!FindVolume(guid)) return kAllBits;
-    std::lock_guard lock(g_mutex);
-    std::uint64_t handle = g_nextEnumeration++;
-    if (handle == kAllBits) handle = g_nextEnumeration++;
-    g_enumerations[handle] = Enumeration{guid, typeFilter, 0};
+    std::lock_guard lock(T().mutex);
+    std::uint64_t handle = T().nextEnumeration++;
+    if (handle == kAllBits) handle = T().nextEnumeration++;
+    T().enumerations[handle] = Enumeration{guid, typeFilter, 0};
     ClearError();
     return handle;
 }
@@ -365,9 +379,9 @@ std::uint64_t BeginEnumeration(const CEGUID& guid, DWORD typeFilter) {
 CEOID NextDatabase(std::uint64_t handle) {
     Enumeration* e;
     {
-        std::lock_guard lock(g_mutex);
-        auto it = g_enumerations.find(handle);
-        if (it == g_enumerations.end()) return Fail(Error::kInvalidArgument, "no such enumeration"), 0;
+        std::lock_guard lock(T().mutex);
+        auto it = T().enumerations.find(handle);
+        if (it == T().enumerations.end()) return Fail(Error::kInvalidArgument, "no such enumeration"), 0;
         e = &it->second;
     }
     auto volume = FindVolume(e->guid);
@@ -388,8 +402,8 @@ CEOID NextDatabase(std::uint64_t handle) {
 }
 
 void EndEnumeration(std::uint64_t handle) {
-    std::lock_guard lock(g_mutex);
-    g_enumerations.erase(handle);
+    std::lock_guard lock(T().mutex);
+    T().enumerations.erase(handle);
 }
 
 }  // namespace store

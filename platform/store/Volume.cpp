@@ -1,5 +1,10 @@
 #include "Volume.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -83,7 +88,9 @@ std::string QueryText(Query query, int slot) {
         case Query::kDbTouch: return "UPDATE dbs SET modified=?2 WHERE oid=?1";
         case Query::kDbNext: return "SELECT oid FROM dbs WHERE oid>?1 AND (?2=0 OR type=?2) ORDER BY oid LIMIT 1";
         case Query::kDbList: return "SELECT oid FROM dbs WHERE oid>0 ORDER BY oid";
-        case Query::kRecByOid: return "SELECT db, props, k0, k1, k2, k3 FROM records WHERE oid=?1";
+        case Query::kRecByOid:
+            return slot == kOwnOrderSlot ? "SELECT db, props, NULL FROM records WHERE oid=?1"
+                                         : "SELECT db, props, " + k + " FROM records WHERE oid=?1";
         case Query::kRecInsert:
             return "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
         case Query::kRecUpdate: return "UPDATE records SET props=?2, k0=?3, k1=?4, k2=?5, k3=?6 WHERE oid=?1";
@@ -254,6 +261,7 @@ std::shared_ptr<Volume> Volume::Open(const std::filesystem::path& path) {
         }
     }
     if (!volume->CheckCollator()) return nullptr;
+    volume->MapHeader();
     ClearError();
     return volume;
 }
@@ -277,8 +285,11 @@ bool Volume::Configure() {
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // The page cache may grow to 32 MB: the cursor re-seeks for every batch it reads, and a cache smaller
+    // than a large volume would make each batch read its pages from the file again.
     const char* pragmas =
-        "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON;";
+        "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON;"
+        "PRAGMA cache_size=-32768;";
     if (sqlite3_exec(m_db, pragmas, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK) m_file = nullptr;
     return true;
@@ -360,6 +371,7 @@ sqlite3_stmt* Volume::Get(Query query, int slot) {
 
 bool Volume::Run(sqlite3_stmt* stmt) {
     if (!stmt) return false;
+    ++m_generation;  // every statement run here may change what earlier reads saw
     int rc = sqlite3_step(stmt);
     while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
@@ -450,20 +462,84 @@ void Volume::CloseNow() {
     }
     if (m_db) sqlite3_close(m_db);
     m_db = nullptr;
+    UnmapHeader();  // after the connection is closed: closing our descriptor drops the process's locks
     m_file = nullptr;
     m_closePending = false;
     ++m_generation;
 }
 
+void Volume::MapHeader() {
+    // Opened while this process holds no lock on the file (no transaction, no statement running), and
+    // closed only after the connection: closing a descriptor releases every POSIX lock the process has
+    // on the file, so it must never happen while SQLite holds one.
+    int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    void* map = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size >= 100) map = mmap(nullptr, 100, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) {
+        close(fd);
+        return;
+    }
+    m_header = static_cast<const unsigned char*>(map);
+    m_headerFd = fd;
+}
+
+void Volume::UnmapHeader() {
+    if (m_header) munmap(const_cast<unsigned char*>(m_header), 100);
+    if (m_headerFd >= 0) close(m_headerFd);
+    m_header = nullptr;
+    m_headerFd = -1;
+}
+
 std::uint32_t Volume::ReadFileCounter() {
     // The file change counter of the SQLite header (offset 24), which every commit in rollback-journal
     // mode increments: the same signal as PRAGMA data_version, without starting a read transaction.
-    static std::uint32_t unknown = 0;
+    // The page cache is shared, so the mapping sees another process's commit as soon as it is written.
     unsigned char bytes[4];
-    if (!m_file || !m_file->pMethods || m_file->pMethods->xRead(m_file, bytes, 4, 24) != SQLITE_OK)
+    if (m_header) {
+        std::uint32_t raw = __atomic_load_n(reinterpret_cast<const std::uint32_t*>(m_header + 24), __ATOMIC_ACQUIRE);
+        std::memcpy(bytes, &raw, 4);
+    } else if (!m_file || !m_file->pMethods || m_file->pMethods->xRead(m_file, bytes, 4, 24) != SQLITE_OK) {
+        static std::uint32_t unknown = 0;
         return ++unknown;  // never equal: rows are read again
+    }
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
            bytes[3];
+}
+
+bool Volume::CachedSortOrders(CEOID database, std::vector<CCeDBProp>* sorts) {
+    auto it = m_sortCache.find(database);
+    if (it == m_sortCache.end() || !StillValid(it->second.token)) return false;
+    *sorts = it->second.sorts;
+    return true;
+}
+
+void Volume::RememberSortOrders(CEOID database, const ReadToken& token, const std::vector<CCeDBProp>& sorts) {
+    if (m_sortCache.size() > 64) m_sortCache.clear();
+    m_sortCache[database] = CachedSorts{token, sorts};
+}
+
+CEOID Volume::CachedName(const std::u16string& name) {
+    auto it = m_nameCache.find(name);
+    return it != m_nameCache.end() && StillValid(it->second.first) ? it->second.second : 0;
+}
+
+void Volume::RememberName(const std::u16string& name, const ReadToken& token, CEOID database) {
+    if (m_nameCache.size() > 64) m_nameCache.clear();
+    m_nameCache[name] = {token, database};
+}
+
+void Volume::RememberRow(CEOID database, CEOID oid, const std::string& props, const ReadToken& token) {
+    m_recent.database = database;
+    m_recent.oid = oid;
+    m_recent.props.assign(props);
+    m_recent.token = token;
+}
+
+const std::string* Volume::RecentRow(CEOID database, CEOID oid) {
+    if (m_recent.oid != oid || m_recent.database != database || !StillValid(m_recent.token)) return nullptr;
+    return &m_recent.props;
 }
 
 ReadToken Volume::Token() { return ReadToken{m_generation, ReadFileCounter(), IsOpen()}; }

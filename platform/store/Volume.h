@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <sqlite3.h>
 
+#include "CeDBProp.h"
 #include "StoreError.h"
 
 namespace store {
@@ -21,8 +24,8 @@ enum class Query {
     kMetaGet, kMetaSet, kNextOid,
     kDbByName, kDbInfo, kDbStats, kDbInsert, kDbDelete, kDbDeleteRecords, kDbSetName, kDbSetType,
     kDbSetSorts, kDbTouch, kDbNext, kDbList,
-    kRecByOid, kRecInsert, kRecUpdate, kRecSetKeys, kRecDelete, kRecOfDb,
-    kFirst, kAfter, kAtLeast,  // per slot
+    kRecInsert, kRecUpdate, kRecSetKeys, kRecDelete, kRecOfDb,
+    kRecByOid, kFirst, kAfter, kAtLeast,  // per slot
     kCount
 };
 inline constexpr int kSlots = 5;
@@ -70,6 +73,20 @@ public:
     ReadToken Token();
     bool StillValid(const ReadToken& token);
 
+    // Sort orders of databases read earlier, served while nothing changed (opening a database is then
+    // no query at all).
+    bool CachedSortOrders(CEOID database, std::vector<CCeDBProp>* sorts);
+    void RememberSortOrders(CEOID database, const ReadToken& token, const std::vector<CCeDBProp>& sorts);
+
+    // Database identifiers found by name, served while nothing changed.
+    CEOID CachedName(const std::u16string& name);
+    void RememberName(const std::u16string& name, const ReadToken& token, CEOID database);
+
+    // The record a cursor of this volume stood on when it was closed, so that seeking to it again
+    // (moving to a record from another sort order) needs no query while nothing changed.
+    void RememberRow(CEOID database, CEOID oid, const std::string& props, const ReadToken& token);
+    const std::string* RecentRow(CEOID database, CEOID oid);
+
     // Allocates the next object identifier (inside a write). 0 with kExhausted when none is left.
     std::uint32_t NextOid();
     // Rebuilds every key of a database's records after its sort orders changed (inside a write).
@@ -92,12 +109,29 @@ private:
     bool JoinScope();
     void CloseNow();
     std::uint32_t ReadFileCounter();
+    void MapHeader();
+    void UnmapHeader();
 
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
     sqlite3_file* m_file = nullptr;
+    // The file's first bytes mapped read-only (shared), so that checking the change counter on every
+    // cursor move is a memory read instead of a system call; null when mapping failed.
+    const unsigned char* m_header = nullptr;
+    int m_headerFd = -1;
     std::array<sqlite3_stmt*, static_cast<int>(Query::kCount) * kSlots> m_stmts{};
     std::uint64_t m_generation = 1;
+    struct CachedSorts {
+        ReadToken token;
+        std::vector<CCeDBProp> sorts;
+    };
+    std::map<CEOID, CachedSorts> m_sortCache;
+    std::map<std::u16string, std::pair<ReadToken, CEOID>> m_nameCache;
+    struct RecentRow {
+        CEOID database = 0, oid = 0;
+        std::string props;
+        ReadToken token;
+    } m_recent;
     bool m_inScope = false;
     bool m_closePending = false;
 };
