@@ -419,13 +419,18 @@ TEST_F(DataTableTest, RecordIdentifiersStartAtOneAndAreSharedAcrossTables) {
     EXPECT_EQ(ReadCounter(), 6);
 }
 
-TEST_F(DataTableTest, WithoutACounterNewRecordStoresIdentifierZero) {
+TEST_F(DataTableTest, WithoutACounterRecordNewRecordStoresIdentifierZero) {
     CCeDBDatabaseEx counter;
     counter.SetMount(CDataTable::GetMount());
     ASSERT_TRUE(counter.OpenEx(CString(u"TWNextRecordID")));
     ASSERT_TRUE(counter.DeleteEx());
     ASSERT_TRUE(m_table.NewRecord());
-    EXPECT_EQ(m_table.GetRecordID(), 0u);
+    EXPECT_EQ(m_table.GetRecordID(), 0u) << "no counter database";
+
+    ASSERT_NE(counter.CreateEx(CString(u"TWNextRecordID"), CDataTable::kNextRecordIDDbType, 0, nullptr), 0u);
+    ASSERT_TRUE(m_table.NewRecord());
+    EXPECT_EQ(m_table.GetRecordID(), 0u) << "an empty counter database";
+    EXPECT_EQ(m_table.GetRecordCount(), 2);
 }
 
 TEST_F(DataTableTest, TheCounterStopsShortOfAllBitsSet) {
