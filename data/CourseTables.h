@@ -12,7 +12,7 @@
 
 // "TWSemester": one record per archived semester; the current semester (identifier 0) has none.
 class CSemesterTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropSemesterName = 0;  // string, ""
     static constexpr WORD kPropEndDate = 1;       // double, 0.0: date-time the semester was archived
 
@@ -24,16 +24,16 @@ public:
     double GetEndDate() { return GetDoubleProp(kPropEndDate); }
     void SetEndDate(const double& value) { SetDoubleProp(kPropEndDate, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[2];
 };
 
 // "TWCourse": one record per course. Sorted by name ignoring case.
 class CCourseTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropCourseName = 0;     // string, ""
     static constexpr WORD kPropCurrentGrade = 1;   // double, -1.0 = no grade yet; 1.0 = 100 %
     static constexpr WORD kPropDepartment = 2;     // string, ""
@@ -79,17 +79,17 @@ public:
     // when none matches or the table cannot be opened.
     static DWORD GetCourseIDFromName(const CString& name);
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[11];
     CCeDBProp m_sorts[1];
 };
 
 // "TWCourseOrder": one record per course, giving its semester and its place in that semester's list.
 class CCourseOrderTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropCourseID = 0;        // unsigned long, 0: CCourseTable record
     static constexpr WORD kPropCoursePosition = 1;  // unsigned short, 0: place from 0
     static constexpr WORD kPropSemesterID = 2;      // unsigned long, 0: CSemesterTable record, 0 = current
@@ -104,17 +104,17 @@ public:
     DWORD GetSemesterID() { return GetULongProp(kPropSemesterID); }
     void SetSemesterID(const DWORD& value) { SetULongProp(kPropSemesterID, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[3];
     CCeDBProp m_sorts[3];
 };
 
 // "TWTime": one record per weekly slot, a course's meeting time or an instructor's office hours.
 class CTimeTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropForeignRecordID = 0;  // unsigned long, 0: the owning course or instructor
     static constexpr WORD kPropStartTime = 1;        // double, 0.0: time of day as a date-time value
     static constexpr WORD kPropEndTime = 2;          // double, 0.0
@@ -132,17 +132,17 @@ public:
     WORD GetDayOfWeek() { return GetUShortProp(kPropDayOfWeek); }
     void SetDayOfWeek(const WORD& value) { SetUShortProp(kPropDayOfWeek, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[4];
     CCeDBProp m_sorts[1];
 };
 
 // "TWBuilding": one record per building. Sorted by name, case-sensitive.
 class CBuildingTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropBuildingName = 0;  // string, ""
     static constexpr WORD kPropUnused = 1;        // unsigned long, 0: stored with new records, never read
 
@@ -157,17 +157,17 @@ public:
     // The building of exactly that name (case counts); 0, the "no building" value, when none matches.
     static DWORD GetBuildingIDFromName(const CString& name);
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[2];
     CCeDBProp m_sorts[1];
 };
 
 // "TWInstructor": one record per instructor.
 class CInstructorTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropInstructorName = 0;  // string, ""
     static constexpr WORD kPropPhoneNumber = 1;     // string, ""
     static constexpr WORD kPropBuildingID = 2;      // unsigned long, 0: building of the office
@@ -188,16 +188,16 @@ public:
     CString GetEmail() { return GetStringProp(kPropEmail); }
     void SetEmail(const CString& value) { SetStringProp(kPropEmail, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[5];
 };
 
 // "TWCourseInstructor": one record per course and instructor pair.
 class CCourseInstructorTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropInstructorID = 0;  // unsigned long, 0: CInstructorTable record
     static constexpr WORD kPropCourseID = 1;      // unsigned long, 0: CCourseTable record
 
@@ -209,17 +209,17 @@ public:
     DWORD GetCourseID() { return GetULongProp(kPropCourseID); }
     void SetCourseID(const DWORD& value) { SetULongProp(kPropCourseID, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[2];
     CCeDBProp m_sorts[2];
 };
 
 // "TWTextbook": one record per textbook of a course.
 class CTextbookTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropCourseID = 0;      // unsigned long, 0: CCourseTable record
     static constexpr WORD kPropTextbookName = 1;  // string, "": title
     static constexpr WORD kPropAuthor = 2;        // string, ""
@@ -241,17 +241,17 @@ public:
     // none matches or the table cannot be opened.
     static DWORD GetTextbookIDFromName(const CString& name);
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[4];
     CCeDBProp m_sorts[2];
 };
 
 // "TWTextbookOrder": one record per textbook, giving its place in its course's textbook list.
 class CTextbookOrderTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropCourseID = 0;          // unsigned long, 0: CCourseTable record
     static constexpr WORD kPropTextbookID = 1;        // unsigned long, 0: CTextbookTable record
     static constexpr WORD kPropTextbookPosition = 2;  // unsigned short, 0: place from 0
@@ -266,10 +266,10 @@ public:
     DWORD GetCourseID() { return GetULongProp(kPropCourseID); }
     void SetCourseID(const DWORD& value) { SetULongProp(kPropCourseID, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[3];
     CCeDBProp m_sorts[3];
 };

@@ -11,37 +11,67 @@ namespace {
 
 class CourseSchemaTest : public CreatedVolumeTest, public ::testing::WithParamInterface<SchemaCase> {};
 
-TEST_P(CourseSchemaTest, MatchesSchema) { EXPECT_EQ(CheckSchema(GetParam()), ""); }
+TEST_P(CourseSchemaTest, MatchesSchema) {
+    EXPECT_EQ(CheckSchema(GetParam()), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, CourseSchemaTest,
     ::testing::Values(
-        SchemaCase{"Semester", Maker<CSemesterTable>(), u"TWSemester", {StringProp(0), DoubleProp(1)}, {}, TRUE},
+        SchemaCase{
+            "Semester", Maker<CSemesterTable>(), u"TWSemester", {StringProp(0), DoubleProp(1)}, {}, TRUE},
         SchemaCase{"Course",
                    Maker<CCourseTable>(),
                    u"TWCourse",
-                   {StringProp(0), DoubleProp(1, -1.0), StringProp(2), StringProp(3), StringProp(4), DoubleProp(5),
-                    StringProp(6), ULongProp(7), StringProp(8), StringProp(9), BoolProp(10)},
+                   {StringProp(0), DoubleProp(1, -1.0), StringProp(2), StringProp(3), StringProp(4),
+                    DoubleProp(5), StringProp(6), ULongProp(7), StringProp(8), StringProp(9), BoolProp(10)},
                    {0},
                    TRUE},
-        SchemaCase{"CourseOrder", Maker<CCourseOrderTable>(), u"TWCourseOrder",
-                   {ULongProp(0), UShortProp(1), ULongProp(2)}, {0, 1, 2}, TRUE},
-        SchemaCase{"Time", Maker<CTimeTable>(), u"TWTime", {ULongProp(0), DoubleProp(1), DoubleProp(2), UShortProp(3)},
-                   {0}, TRUE},
-        SchemaCase{"Building", Maker<CBuildingTable>(), u"TWBuilding", {StringProp(0), ULongProp(1)}, {0}, TRUE},
-        SchemaCase{"Instructor", Maker<CInstructorTable>(), u"TWInstructor",
-                   {StringProp(0), StringProp(1), ULongProp(2), StringProp(3), StringProp(4)}, {}, TRUE},
-        SchemaCase{"CourseInstructor", Maker<CCourseInstructorTable>(), u"TWCourseInstructor",
-                   {ULongProp(0), ULongProp(1)}, {0, 1}, TRUE},
-        SchemaCase{"Textbook", Maker<CTextbookTable>(), u"TWTextbook",
-                   {ULongProp(0), StringProp(1), StringProp(2), DoubleProp(3)}, {0, 1}, TRUE},
-        SchemaCase{"TextbookOrder", Maker<CTextbookOrderTable>(), u"TWTextbookOrder",
-                   {ULongProp(0), ULongProp(1), UShortProp(2)}, {0, 1, 2}, TRUE}),
+        SchemaCase{"CourseOrder",
+                   Maker<CCourseOrderTable>(),
+                   u"TWCourseOrder",
+                   {ULongProp(0), UShortProp(1), ULongProp(2)},
+                   {0, 1, 2},
+                   TRUE},
+        SchemaCase{"Time",
+                   Maker<CTimeTable>(),
+                   u"TWTime",
+                   {ULongProp(0), DoubleProp(1), DoubleProp(2), UShortProp(3)},
+                   {0},
+                   TRUE},
+        SchemaCase{
+            "Building", Maker<CBuildingTable>(), u"TWBuilding", {StringProp(0), ULongProp(1)}, {0}, TRUE},
+        SchemaCase{"Instructor",
+                   Maker<CInstructorTable>(),
+                   u"TWInstructor",
+                   {StringProp(0), StringProp(1), ULongProp(2), StringProp(3), StringProp(4)},
+                   {},
+                   TRUE},
+        SchemaCase{"CourseInstructor",
+                   Maker<CCourseInstructorTable>(),
+                   u"TWCourseInstructor",
+                   {ULongProp(0), ULongProp(1)},
+                   {0, 1},
+                   TRUE},
+        SchemaCase{"Textbook",
+                   Maker<CTextbookTable>(),
+                   u"TWTextbook",
+                   {ULongProp(0), StringProp(1), StringProp(2), DoubleProp(3)},
+                   {0, 1},
+                   TRUE},
+        SchemaCase{"TextbookOrder",
+                   Maker<CTextbookOrderTable>(),
+                   u"TWTextbookOrder",
+                   {ULongProp(0), ULongProp(1), UShortProp(2)},
+                   {0, 1, 2},
+                   TRUE}),
     [](const auto& info) { return info.param.name; });
 
 class CourseAccessorCases : public CreatedVolumeTest, public ::testing::WithParamInterface<AccessorCase> {};
 
-TEST_P(CourseAccessorCases, StoresUnderItsIdentifier) { EXPECT_EQ(GetParam().check(), ""); }
+TEST_P(CourseAccessorCases, StoresUnderItsIdentifier) {
+    EXPECT_EQ(GetParam().check(), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Accessors, CourseAccessorCases,
@@ -83,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 class CourseTablesTest : public CreatedVolumeTest {
-protected:
+  protected:
     static DWORD AddCourse(const CString& name) {
         return AddTo<CCourseTable>([&](CCourseTable& t) { t.SetCourseName(name); });
     }

@@ -23,8 +23,8 @@ constexpr const char16_t* kUpgradeLibrary = u"\\TermwiseUpgrade.dll";
 // A resource string is read into a buffer of this many characters, terminator included.
 constexpr int kTabTextBuffer = 512;
 
-constexpr std::array<const char16_t*, 12> kGradeNames = {u"A+", u"A",  u"A-", u"B+", u"B",  u"B-",
-                                                          u"C+", u"C",  u"C-", u"D+", u"D",  u"D-"};
+constexpr std::array<const char16_t*, 12> kGradeNames = {u"A+", u"A", u"A-", u"B+", u"B", u"B-",
+                                                         u"C+", u"C", u"C-", u"D+", u"D", u"D-"};
 constexpr std::array<double, 12> kGradePoints = {4.0, 4.0, 4.0, 3.0, 3.0, 3.0, 2.0, 2.0, 2.0, 1.0, 1.0, 1.0};
 
 struct DefaultTab {
@@ -64,16 +64,20 @@ struct AllTables {
     CSemesterTable semester;
 
     std::array<CDataTable*, 19> InConstructionOrder() {
-        return {&appState,     &building,    &course,        &courseOrder, &coursework,
-                &cwTypeOrder,  &cwType,      &gradingPolicyGrade, &gradingPolicy, &instructor,
-                &textbookOrder, &textbook,   &time,          &viewTab,     &courseInstructor,
-                &institution,  &outlook,     &pastGPA,       &semester};
+        return {&appState,      &building,    &course,           &courseOrder,
+                &coursework,    &cwTypeOrder, &cwType,           &gradingPolicyGrade,
+                &gradingPolicy, &instructor,  &textbookOrder,    &textbook,
+                &time,          &viewTab,     &courseInstructor, &institution,
+                &outlook,       &pastGPA,     &semester};
     }
     std::array<CDataTable*, 19> InCreationOrder() {
-        return {&institution,  &appState,    &building,      &course,      &courseOrder,
-                &coursework,   &cwTypeOrder, &cwType,        &gradingPolicyGrade, &gradingPolicy,
-                &instructor,   &textbookOrder, &textbook,    &time,        &viewTab,
-                &courseInstructor, &outlook, &pastGPA,       &semester};
+        return {&institution,      &appState,    &building,
+                &course,           &courseOrder, &coursework,
+                &cwTypeOrder,      &cwType,      &gradingPolicyGrade,
+                &gradingPolicy,    &instructor,  &textbookOrder,
+                &textbook,         &time,        &viewTab,
+                &courseInstructor, &outlook,     &pastGPA,
+                &semester};
     }
 };
 
@@ -177,7 +181,8 @@ std::filesystem::path RunUpgrade() {
     module::Handle upgrade = module::Load(path);
     if (!upgrade) return {};
     using UpgradeFunction = int (*)();
-    if (auto upgradeDatabase = reinterpret_cast<UpgradeFunction>(module::Symbol(upgrade, "UpgradeDatabase"))) {
+    if (auto upgradeDatabase =
+            reinterpret_cast<UpgradeFunction>(module::Symbol(upgrade, "UpgradeDatabase"))) {
         upgradeDatabase();
     }
     module::Free(upgrade);

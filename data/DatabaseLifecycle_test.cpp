@@ -15,15 +15,17 @@ using namespace tabledefaults;
 namespace {
 
 const char16_t* const kTableNames[] = {
-    u"TWAppState",    u"TWBuilding",    u"TWCourse",           u"TWCourseOrder",        u"TWCoursework",
-    u"TWCwTypeOrder", u"TWCourseworkType", u"TWGradingPolicyGrade", u"TWGradingPolicy", u"TWInstructor",
-    u"TWTextbookOrder", u"TWTextbook",  u"TWTime",             u"TWViewTab",            u"TWCourseInstructor",
-    u"TWInstitution", u"TWOutlook",     u"TWPastGPA",          u"TWSemester"};
+    u"TWAppState",      u"TWBuilding",    u"TWCourse",           u"TWCourseOrder",
+    u"TWCoursework",    u"TWCwTypeOrder", u"TWCourseworkType",   u"TWGradingPolicyGrade",
+    u"TWGradingPolicy", u"TWInstructor",  u"TWTextbookOrder",    u"TWTextbook",
+    u"TWTime",          u"TWViewTab",     u"TWCourseInstructor", u"TWInstitution",
+    u"TWOutlook",       u"TWPastGPA",     u"TWSemester"};
 
 const char* const kSeededScale[] = {
-    "0:0 1:4 2:\"A+\" 200:6",  "0:1 1:4 2:\"A\" 200:7",   "0:2 1:4 2:\"A-\" 200:8",  "0:3 1:3 2:\"B+\" 200:9",
-    "0:4 1:3 2:\"B\" 200:10",  "0:5 1:3 2:\"B-\" 200:11", "0:6 1:2 2:\"C+\" 200:12", "0:7 1:2 2:\"C\" 200:13",
-    "0:8 1:2 2:\"C-\" 200:14", "0:9 1:1 2:\"D+\" 200:15", "0:10 1:1 2:\"D\" 200:16", "0:11 1:1 2:\"D-\" 200:17"};
+    "0:0 1:4 2:\"A+\" 200:6",  "0:1 1:4 2:\"A\" 200:7",   "0:2 1:4 2:\"A-\" 200:8",
+    "0:3 1:3 2:\"B+\" 200:9",  "0:4 1:3 2:\"B\" 200:10",  "0:5 1:3 2:\"B-\" 200:11",
+    "0:6 1:2 2:\"C+\" 200:12", "0:7 1:2 2:\"C\" 200:13",  "0:8 1:2 2:\"C-\" 200:14",
+    "0:9 1:1 2:\"D+\" 200:15", "0:10 1:1 2:\"D\" 200:16", "0:11 1:1 2:\"D-\" 200:17"};
 
 const char* const kCachedInstallPath = "installation path cached by an earlier test of this process";
 
@@ -33,11 +35,12 @@ DWORD NextRecordID() {
 }
 
 class LifecycleTest : public VolumeTest {
-protected:
+  protected:
     // False when libraries cannot be installed where the data library looks (see InstallFolderInUse).
     bool Install(const std::filesystem::path& builtLibrary, const std::filesystem::path& installedAs) {
         if (!InstallFolderInUse()) return false;
-        std::filesystem::copy_file(builtLibrary, installedAs, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(builtLibrary, installedAs,
+                                   std::filesystem::copy_options::overwrite_existing);
         return true;
     }
     std::filesystem::path Installed(const char* windowsName) {
@@ -50,14 +53,18 @@ TEST_F(LifecycleTest, FreshDatabaseHoldsEveryTableAndTheDefaultsAsRecords1To18) 
     EXPECT_TRUE(std::filesystem::exists(m_databaseFile));
     Remount();
 
-    for (const char16_t* name : kTableNames) EXPECT_TRUE(Exists(CDataTable::GetMount(), name)) << CString(name).ToUtf8();
+    for (const char16_t* name : kTableNames)
+        EXPECT_TRUE(Exists(CDataTable::GetMount(), name)) << CString(name).ToUtf8();
     EXPECT_TRUE(Exists(CDataTable::GetMount(), u"TWNextRecordID"));
 
-    EXPECT_EQ(Dump<CAppStateTable>(), std::vector<std::string>{"0:4294967295 1:0 2:0 3:1 4:F 5:F 6:T 7:0 200:1"});
+    EXPECT_EQ(Dump<CAppStateTable>(),
+              std::vector<std::string>{"0:4294967295 1:0 2:0 3:1 4:F 5:F 6:T 7:0 200:1"});
     // Without the resource library the captions stay empty, but the four tabs are there.
-    EXPECT_EQ(Dump<CViewTabTable>(), (std::vector<std::string>{"0:4 1:\"\" 2:1 3:T 200:2", "0:1 1:\"\" 2:2 3:T 200:3",
-                                                                "0:2 1:\"\" 2:3 3:F 200:4", "0:3 1:\"\" 2:4 3:F 200:5"}));
-    EXPECT_EQ(Dump<CInstitutionTable>(), std::vector<std::string>(std::begin(kSeededScale), std::end(kSeededScale)));
+    EXPECT_EQ(Dump<CViewTabTable>(),
+              (std::vector<std::string>{"0:4 1:\"\" 2:1 3:T 200:2", "0:1 1:\"\" 2:2 3:T 200:3",
+                                        "0:2 1:\"\" 2:3 3:F 200:4", "0:3 1:\"\" 2:4 3:F 200:5"}));
+    EXPECT_EQ(Dump<CInstitutionTable>(),
+              std::vector<std::string>(std::begin(kSeededScale), std::end(kSeededScale)));
     EXPECT_EQ(Dump<CPastGPATable>(), std::vector<std::string>{"0:0 1:0 200:18"});
     EXPECT_TRUE(Dump<CCourseTable>().empty());
     EXPECT_TRUE(Dump<CSemesterTable>().empty());
@@ -75,7 +82,8 @@ TEST_F(LifecycleTest, SecondRunAddsNothingAndKeepsTheCounter) {
 }
 
 TEST_F(LifecycleTest, TabCaptionsComeFromTheResourceLibrary) {
-    if (!Install(BuiltFile("libTermwiseRes.so"), Installed("TermwiseRes.dll"))) GTEST_SKIP() << kCachedInstallPath;
+    if (!Install(BuiltFile("libTermwiseRes.so"), Installed("TermwiseRes.dll")))
+        GTEST_SKIP() << kCachedInstallPath;
     CreateAndRemount();
 
     module::Handle res = module::Load(BuiltFile("libTermwiseRes.so"));
@@ -105,7 +113,9 @@ TEST_F(LifecycleTest, RepairsGradeNamesOnlyWhenTheBestGradeIsUnnamed) {
         {"best grade unnamed",
          {{0, u""}, {4, u"Q"}, {12, u"E"}},
          {"A+", "A", "A-", "B+", "B", "B-", "C+", "C", "C-", "D+", "D", "D-", "E"}},
-        {"best grade named", {{3, u""}, {12, u""}}, {"A+", "A", "A-", "", "B", "B-", "C+", "C", "C-", "D+", "D", "D-", ""}},
+        {"best grade named",
+         {{3, u""}, {12, u""}},
+         {"A+", "A", "A-", "", "B", "B-", "C+", "C", "C-", "D+", "D", "D-", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,7 +143,8 @@ TEST_F(LifecycleTest, RepairsGradeNamesOnlyWhenTheBestGradeIsUnnamed) {
         std::vector<std::string> names;
         CInstitutionTable scale;
         ASSERT_TRUE(scale.Open(CInstitutionTable::kPropGrade));
-        for (BOOL more = scale.MoveFirst(); more; more = scale.MoveNext()) names.push_back(scale.GetGradeName().ToUtf8());
+        for (BOOL more = scale.MoveFirst(); more; more = scale.MoveNext())
+            names.push_back(scale.GetGradeName().ToUtf8());
         EXPECT_EQ(names, c.namesAfter);
     }
 }
@@ -141,9 +152,12 @@ TEST_F(LifecycleTest, RepairsGradeNamesOnlyWhenTheBestGradeIsUnnamed) {
 TEST_F(LifecycleTest, CourseOrderRecordsGainTheSemester) {
     CreateAndRemount();
     CCeMount* mount = CDataTable::GetMount();
-    ASSERT_NE(AddRaw(mount, u"TWCourseOrder", {ULongProp(0, 5), UShortProp(1, 2), ULongProp(200, 700),
-                                                UShortProp(CDataTable::kPropRecordState, CDataTable::RecordUnchanged)}), 0u);
-    ASSERT_NE(AddRaw(mount, u"TWCourseOrder", {ULongProp(0, 6), UShortProp(1, 0), ULongProp(2, 3), ULongProp(200, 701)}),
+    ASSERT_NE(AddRaw(mount, u"TWCourseOrder",
+                     {ULongProp(0, 5), UShortProp(1, 2), ULongProp(200, 700),
+                      UShortProp(CDataTable::kPropRecordState, CDataTable::RecordUnchanged)}),
+              0u);
+    ASSERT_NE(AddRaw(mount, u"TWCourseOrder",
+                     {ULongProp(0, 6), UShortProp(1, 0), ULongProp(2, 3), ULongProp(200, 701)}),
               0u);
     CreateAndRemount();
 
@@ -183,11 +197,39 @@ TEST_F(LifecycleTest, UpgradeLibraryWithoutTheExportIsDeletedUncalled) {
     EXPECT_TRUE(Exists(nullptr, u"TWBuilding"));
 }
 
+// CreateDatabase is one transaction: a crash inside it (here in the upgrade) leaves the database as it
+// was, and the upgrade library is still there to run next time.
+TEST_F(LifecycleTest, CrashInsideCreateLeavesThePreviousState) {
+    CreateAndRemount();
+    AddTo<CCourseTable>([](CCourseTable& t) { t.SetCourseName(u"Kept"); });
+    {
+        CPastGPATable pastGPA;
+        ASSERT_TRUE(pastGPA.Open() && pastGPA.MoveFirst() && pastGPA.DeleteRecord());
+    }
+    const std::filesystem::path upgrade = Installed("TermwiseUpgrade.dll");
+    if (!Install(BuiltFile("libTermwiseDataCrashModule.so"), upgrade)) GTEST_SKIP() << kCachedInstallPath;
+    const std::vector<std::string> before = Dump<CCourseTable>();
+    CDataTable::GetMount()->Unmount();
+
+    EXPECT_EXIT(
+        {
+            Remount();
+            CreateDatabase();
+        },
+        ::testing::ExitedWithCode(3), "");
+
+    Remount();
+    EXPECT_TRUE(Dump<CPastGPATable>().empty()) << "the re-added past-GPA record was rolled back";
+    EXPECT_EQ(Dump<CCourseTable>(), before);
+    EXPECT_TRUE(std::filesystem::exists(upgrade));
+}
+
 TEST_F(LifecycleTest, UnregisterRemovesTodayKeyAndVolumeEvenWithTablesMissing) {
     EXPECT_EQ(DllRegisterServer(), 0);
     Remount();
     registry::Key today;
-    ASSERT_TRUE(registry::CreateKey(registry::Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items\\Termwise", &today));
+    ASSERT_TRUE(registry::CreateKey(registry::Hive::kLocalMachine,
+                                    u"Software\\Microsoft\\Today\\Items\\Termwise", &today));
     ASSERT_TRUE(registry::WriteNumber(today, u"Enabled", 1));
     CCourseTable course;
     CTimeTable time;
@@ -196,7 +238,8 @@ TEST_F(LifecycleTest, UnregisterRemovesTodayKeyAndVolumeEvenWithTablesMissing) {
     }
 
     EXPECT_EQ(DllUnregisterServer(), 0);
-    EXPECT_FALSE(registry::KeyExists(registry::Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items\\Termwise"));
+    EXPECT_FALSE(
+        registry::KeyExists(registry::Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items\\Termwise"));
     EXPECT_TRUE(registry::KeyExists(registry::Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items"));
     EXPECT_TRUE(registry::KeyExists(registry::Hive::kCurrentUser, u"Software\\Termwise"));
     EXPECT_FALSE(std::filesystem::exists(m_databaseFile));

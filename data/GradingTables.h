@@ -10,7 +10,7 @@
 
 // "TWCoursework": one record per piece of coursework.
 class CCourseworkTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropCourseID = 0;        // unsigned long, 0: CCourseTable record
     static constexpr WORD kPropCourseworkName = 1;  // string, ""
     static constexpr WORD kPropCompleted = 2;       // unsigned short, 0: percent, 100 or more = done
@@ -46,18 +46,18 @@ public:
     CString GetDetails() { return GetStringProp(kPropDetails); }
     void SetDetails(const CString& value) { SetStringProp(kPropDetails, value); }
 
-protected:
+  protected:
     // Takes the due-date default anew from the clock, so every NewRecord is due at its creation time.
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[10];
     CCeDBProp m_sorts[3];
 };
 
 // "TWCourseworkType": one record per coursework type of a course.
 class CCwTypeTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropCourseID = 0;    // unsigned long, 0: CCourseTable record
     static constexpr WORD kPropCwTypeName = 1;  // string, ""
     static constexpr WORD kPropWeight = 2;      // double, 0.0
@@ -81,17 +81,17 @@ public:
     // matches or the table cannot be opened.
     static DWORD GetCwTypeIDFromName(const CString& name);
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[4];
     CCeDBProp m_sorts[2];
 };
 
 // "TWCwTypeOrder": one record per coursework type, giving its place in its course's list of types.
 class CCwTypeOrderTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropCourseID = 0;        // unsigned long, 0: CCourseTable record
     static constexpr WORD kPropCwTypeID = 1;        // unsigned long, 0: CCwTypeTable record
     static constexpr WORD kPropCwTypePosition = 2;  // unsigned short, 0: place from 0
@@ -106,17 +106,17 @@ public:
     DWORD GetCourseID() { return GetULongProp(kPropCourseID); }
     void SetCourseID(const DWORD& value) { SetULongProp(kPropCourseID, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[3];
     CCeDBProp m_sorts[3];
 };
 
 // "TWGradingPolicy": one record per course, saying how its coursework is weighted.
 class CGradingPolicyTable : public CDataTable {
-public:
+  public:
     enum Weighting : WORD {
         WeightByPoints = 0,
         WeightByCwType = 1,
@@ -137,17 +137,17 @@ public:
     // The weighting of that course's first policy record; WeightByPoints when it has none.
     static Weighting GetWeightingFromCourseID(const DWORD& courseID);
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[2];
     CCeDBProp m_sorts[1];
 };
 
 // "TWGradingPolicyGrade": a course's grade cut-offs, one record per grade of the scale it uses.
 class CGradingPolicyGradeTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropCourseID = 0;        // unsigned long, 0: CCourseTable record
     static constexpr WORD kPropGrade = 1;           // unsigned short, 0: index into the grade scale
     static constexpr WORD kPropMinimumPercent = 2;  // double, 0.0: lowest percentage for the grade
@@ -162,17 +162,17 @@ public:
     double GetMinimumPercent() { return GetDoubleProp(kPropMinimumPercent); }
     void SetMinimumPercent(const double& value) { SetDoubleProp(kPropMinimumPercent, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[3];
     CCeDBProp m_sorts[1];
 };
 
 // "TWInstitution": the institution's grade scale, one record per letter grade, best (0) first.
 class CInstitutionTable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropGrade = 0;        // unsigned short, 0: grade index, 0 = best
     static constexpr WORD kPropGradePoints = 1;  // double, 0.0
     static constexpr WORD kPropGradeName = 2;    // string, ""
@@ -191,17 +191,17 @@ public:
     // The name of that grade index; "F" when the scale has no such grade or cannot be opened.
     static CString GetGradeNameFromGrade(const WORD& grade);
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[3];
     CCeDBProp m_sorts[1];
 };
 
 // "TWPastGPA": one record, the totals carried in from before the semesters kept here.
 class CPastGPATable : public CDataTable {
-public:
+  public:
     static constexpr WORD kPropTotalHours = 0;   // double, 0.0
     static constexpr WORD kPropTotalPoints = 1;  // double, 0.0
 
@@ -213,9 +213,9 @@ public:
     double GetTotalPoints() { return GetDoubleProp(kPropTotalPoints); }
     void SetTotalPoints(const double& value) { SetDoubleProp(kPropTotalPoints, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[2];
 };

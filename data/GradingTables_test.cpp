@@ -11,7 +11,9 @@ namespace {
 
 class GradingSchemaTest : public CreatedVolumeTest, public ::testing::WithParamInterface<SchemaCase> {};
 
-TEST_P(GradingSchemaTest, MatchesSchema) { EXPECT_EQ(CheckSchema(GetParam()), ""); }
+TEST_P(GradingSchemaTest, MatchesSchema) {
+    EXPECT_EQ(CheckSchema(GetParam()), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, GradingSchemaTest,
@@ -23,22 +25,45 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleProp(5, -1.0), ULongProp(6), ULongProp(7), DoubleProp(8), StringProp(9)},
                    {0, 3, 7},
                    TRUE},
-        SchemaCase{"CwType", Maker<CCwTypeTable>(), u"TWCourseworkType",
-                   {ULongProp(0), StringProp(1), DoubleProp(2), UShortProp(3)}, {0, 1}, TRUE},
-        SchemaCase{"CwTypeOrder", Maker<CCwTypeOrderTable>(), u"TWCwTypeOrder",
-                   {ULongProp(0), ULongProp(1), UShortProp(2)}, {0, 1, 2}, TRUE},
-        SchemaCase{"GradingPolicy", Maker<CGradingPolicyTable>(), u"TWGradingPolicy", {ULongProp(0), UShortProp(1)},
-                   {0}, TRUE},
-        SchemaCase{"GradingPolicyGrade", Maker<CGradingPolicyGradeTable>(), u"TWGradingPolicyGrade",
-                   {ULongProp(0), UShortProp(1), DoubleProp(2)}, {0}, TRUE},
-        SchemaCase{"Institution", Maker<CInstitutionTable>(), u"TWInstitution",
-                   {UShortProp(0), DoubleProp(1), StringProp(2)}, {0}, TRUE},
-        SchemaCase{"PastGPA", Maker<CPastGPATable>(), u"TWPastGPA", {DoubleProp(0), DoubleProp(1)}, {}, TRUE}),
+        SchemaCase{"CwType",
+                   Maker<CCwTypeTable>(),
+                   u"TWCourseworkType",
+                   {ULongProp(0), StringProp(1), DoubleProp(2), UShortProp(3)},
+                   {0, 1},
+                   TRUE},
+        SchemaCase{"CwTypeOrder",
+                   Maker<CCwTypeOrderTable>(),
+                   u"TWCwTypeOrder",
+                   {ULongProp(0), ULongProp(1), UShortProp(2)},
+                   {0, 1, 2},
+                   TRUE},
+        SchemaCase{"GradingPolicy",
+                   Maker<CGradingPolicyTable>(),
+                   u"TWGradingPolicy",
+                   {ULongProp(0), UShortProp(1)},
+                   {0},
+                   TRUE},
+        SchemaCase{"GradingPolicyGrade",
+                   Maker<CGradingPolicyGradeTable>(),
+                   u"TWGradingPolicyGrade",
+                   {ULongProp(0), UShortProp(1), DoubleProp(2)},
+                   {0},
+                   TRUE},
+        SchemaCase{"Institution",
+                   Maker<CInstitutionTable>(),
+                   u"TWInstitution",
+                   {UShortProp(0), DoubleProp(1), StringProp(2)},
+                   {0},
+                   TRUE},
+        SchemaCase{
+            "PastGPA", Maker<CPastGPATable>(), u"TWPastGPA", {DoubleProp(0), DoubleProp(1)}, {}, TRUE}),
     [](const auto& info) { return info.param.name; });
 
 class GradingAccessorCases : public CreatedVolumeTest, public ::testing::WithParamInterface<AccessorCase> {};
 
-TEST_P(GradingAccessorCases, StoresUnderItsIdentifier) { EXPECT_EQ(GetParam().check(), ""); }
+TEST_P(GradingAccessorCases, StoresUnderItsIdentifier) {
+    EXPECT_EQ(GetParam().check(), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Accessors, GradingAccessorCases,
@@ -60,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ACCESSOR(CCwTypeOrderTable, CwTypeID, 1, ULong, DWORD{56}),
                       ACCESSOR(CCwTypeOrderTable, CwTypePosition, 2, UShort, WORD{4}),
                       ACCESSOR(CGradingPolicyTable, CourseID, 0, ULong, DWORD{57}),
-                      ACCESSOR(CGradingPolicyTable, WeightType, 1, UShort, CGradingPolicyTable::WeightByCoursework),
+                      ACCESSOR(CGradingPolicyTable, WeightType, 1, UShort,
+                               CGradingPolicyTable::WeightByCoursework),
                       ACCESSOR(CGradingPolicyGradeTable, CourseID, 0, ULong, DWORD{58}),
                       ACCESSOR(CGradingPolicyGradeTable, Grade, 1, UShort, WORD{7}),
                       ACCESSOR(CGradingPolicyGradeTable, MinimumPercent, 2, Double, 72.5),
@@ -96,7 +122,8 @@ TEST_F(GradingTablesTest, WeightingOfCourseDefaultsToPoints) {
 
 // The seeded scale names grades 0 to 11; any other index is an "F".
 TEST_F(GradingTablesTest, GradeNameOfIndex) {
-    const std::pair<WORD, const char16_t*> cases[] = {{0, u"A+"}, {3, u"B+"}, {11, u"D-"}, {12, u"F"}, {999, u"F"}};
+    const std::pair<WORD, const char16_t*> cases[] = {
+        {0, u"A+"}, {3, u"B+"}, {11, u"D-"}, {12, u"F"}, {999, u"F"}};
     for (const auto& [grade, name] : cases) {
         EXPECT_EQ(CInstitutionTable::GetGradeNameFromGrade(grade), CString(name)) << grade;
     }
@@ -113,6 +140,24 @@ TEST_F(GradingTablesTest, GradeNameSetterForcesItsPropertyIn) {
     EXPECT_EQ(table.GetGrade(), 0);
     table.SetGradeName(u"S");
     EXPECT_EQ(table.GetGradeName(), CString(u"S"));
+}
+
+// The due-date order with a lower bound lists what falls due from that date on, of every course.
+TEST_F(GradingTablesTest, DueDateOrderFromADate) {
+    const std::pair<DWORD, double> work[] = {{1, 45030.0}, {2, 45010.0}, {3, 45020.0}, {1, 45020.5}};
+    for (const auto& [course, due] : work) {
+        AddTo<CCourseworkTable>([&](CCourseworkTable& t) {
+            t.SetCourseID(course);
+            t.SetDueDate(due);
+        });
+    }
+    CCourseworkTable table;
+    ASSERT_TRUE(table.Open(CCourseworkTable::kPropDueDate));
+    const CCeDBProp from = DoubleProp(CCourseworkTable::kPropDueDate, 45020.0);
+    table.SetSeekValue(&from, CDataTable::SeekGreater);
+    std::vector<double> due;
+    for (BOOL more = table.MoveFirst(); more; more = table.MoveNext()) due.push_back(table.GetDueDate());
+    EXPECT_EQ(due, (std::vector<double>{45020.0, 45020.5, 45030.0}));
 }
 
 }  // namespace

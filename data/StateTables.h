@@ -10,7 +10,7 @@
 
 // "TWViewTab": one record per configurable tab of the main window; the fixed first tab has none.
 class CViewTabTable : public CDataTable {
-public:
+  public:
     enum ViewTabIDs : WORD {
         TabAll = 0,       // the fixed first tab: all coursework
         TabByType = 1,    // coursework of one type
@@ -36,22 +36,22 @@ public:
     BOOL GetIsVisible() { return GetBoolProp(kPropIsVisible); }
     void SetIsVisible(const BOOL& value) { SetBoolProp(kPropIsVisible, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[4];
     CCeDBProp m_sorts[2];
 };
 
 // "TWAppState": exactly one record of view settings and current selections.
 class CAppStateTable : public CDataTable {
-public:
-    static constexpr WORD kPropCurrentCourseID = 0;          // unsigned long, all bits set (no course), missing 0
-    static constexpr WORD kPropCurrentTabID = 1;             // unsigned short, 0, missing 0: a ViewTabIDs
-    static constexpr WORD kPropViewTabCwType = 2;            // unsigned long, 0, missing 0: CCwTypeTable record
-    static constexpr WORD kPropViewTabDueBy = 3;             // double, 1.0, missing 1.0: a date-time value
-    static constexpr WORD kPropShowDone = 4;                 // bool, FALSE, missing FALSE
+  public:
+    static constexpr WORD kPropCurrentCourseID = 0;  // unsigned long, all bits set (no course), missing 0
+    static constexpr WORD kPropCurrentTabID = 1;     // unsigned short, 0, missing 0: a ViewTabIDs
+    static constexpr WORD kPropViewTabCwType = 2;    // unsigned long, 0, missing 0: CCwTypeTable record
+    static constexpr WORD kPropViewTabDueBy = 3;     // double, 1.0, missing 1.0: a date-time value
+    static constexpr WORD kPropShowDone = 4;         // bool, FALSE, missing FALSE
     static constexpr WORD kPropShowProgressBarInCwList = 5;  // bool, FALSE, missing FALSE
     static constexpr WORD kPropShowGPAWithHours = 6;         // bool, TRUE, missing FALSE
     static constexpr WORD kPropCurrentSemesterID = 7;        // unsigned long, 0, missing 0: 0 = current
@@ -78,17 +78,17 @@ public:
     DWORD GetCurrentSemesterID() { return GetULongProp(kPropCurrentSemesterID); }
     void SetCurrentSemesterID(const DWORD& value) { SetULongProp(kPropCurrentSemesterID, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[8];
 };
 
 // "TWOutlook": one record per link between a record here and an item of the personal-information
 // store (an appointment or task for coursework, a contact for an instructor).
 class COutlookTable : public CDataTable {
-public:
+  public:
     enum OlItemType : WORD {
         OlAppointment = 1,
         OlContact = 2,
@@ -109,10 +109,10 @@ public:
     OlItemType GetItemType() { return static_cast<OlItemType>(GetUShortProp(kPropItemType, OlTask)); }
     void SetItemType(const OlItemType& value) { SetUShortProp(kPropItemType, value); }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override;
 
-private:
+  private:
     CCeDBProp m_defaults[3];
     CCeDBProp m_sorts[2];
 };

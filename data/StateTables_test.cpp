@@ -11,26 +11,38 @@ namespace {
 
 class StateSchemaTest : public CreatedVolumeTest, public ::testing::WithParamInterface<SchemaCase> {};
 
-TEST_P(StateSchemaTest, MatchesSchema) { EXPECT_EQ(CheckSchema(GetParam()), ""); }
+TEST_P(StateSchemaTest, MatchesSchema) {
+    EXPECT_EQ(CheckSchema(GetParam()), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, StateSchemaTest,
     ::testing::Values(SchemaCase{"AppState",
                                  Maker<CAppStateTable>(),
                                  u"TWAppState",
-                                 {ULongProp(0, kAllBits), UShortProp(1), ULongProp(2), DoubleProp(3, 1.0), BoolProp(4),
-                                  BoolProp(5), BoolProp(6, TRUE), ULongProp(7)},
+                                 {ULongProp(0, kAllBits), UShortProp(1), ULongProp(2), DoubleProp(3, 1.0),
+                                  BoolProp(4), BoolProp(5), BoolProp(6, TRUE), ULongProp(7)},
                                  {},
                                  FALSE},
-                      SchemaCase{"ViewTab", Maker<CViewTabTable>(), u"TWViewTab",
-                                 {UShortProp(0), StringProp(1), ShortProp(2), BoolProp(3)}, {0, 2}, FALSE},
-                      SchemaCase{"Outlook", Maker<COutlookTable>(), u"TWOutlook",
-                                 {ULongProp(0), ULongProp(1), UShortProp(2, COutlookTable::OlTask)}, {0, 1}, FALSE}),
+                      SchemaCase{"ViewTab",
+                                 Maker<CViewTabTable>(),
+                                 u"TWViewTab",
+                                 {UShortProp(0), StringProp(1), ShortProp(2), BoolProp(3)},
+                                 {0, 2},
+                                 FALSE},
+                      SchemaCase{"Outlook",
+                                 Maker<COutlookTable>(),
+                                 u"TWOutlook",
+                                 {ULongProp(0), ULongProp(1), UShortProp(2, COutlookTable::OlTask)},
+                                 {0, 1},
+                                 FALSE}),
     [](const auto& info) { return info.param.name; });
 
 class StateAccessorCases : public CreatedVolumeTest, public ::testing::WithParamInterface<AccessorCase> {};
 
-TEST_P(StateAccessorCases, StoresUnderItsIdentifier) { EXPECT_EQ(GetParam().check(), ""); }
+TEST_P(StateAccessorCases, StoresUnderItsIdentifier) {
+    EXPECT_EQ(GetParam().check(), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Accessors, StateAccessorCases,
@@ -71,7 +83,8 @@ TEST_F(StateTablesTest, MissingValuesOfFilteredAndAbsentProperties) {
 
     // A link stored without its item type reads as a task, also under a filter that leaves it out.
     const DWORD linkID = 4242;
-    ASSERT_NE(AddRaw(CDataTable::GetMount(), u"TWOutlook", {ULongProp(CDataTable::kPropRecordID, linkID)}), 0u);
+    ASSERT_NE(AddRaw(CDataTable::GetMount(), u"TWOutlook", {ULongProp(CDataTable::kPropRecordID, linkID)}),
+              0u);
     COutlookTable links;
     ASSERT_TRUE(links.Open());
     ASSERT_TRUE(links.MoveToRecord(linkID));
@@ -79,6 +92,16 @@ TEST_F(StateTablesTest, MissingValuesOfFilteredAndAbsentProperties) {
     links.SetFilter(1, COutlookTable::kPropOutlookItemID);
     ASSERT_TRUE(links.MoveToRecord(linkID));
     EXPECT_EQ(links.GetItemType(), COutlookTable::OlTask);
+}
+
+// The tab order lists the seeded tabs as the main window shows them, hidden ones included.
+TEST_F(StateTablesTest, TabOrderListsEveryConfigurableTab) {
+    CViewTabTable tabs;
+    ASSERT_TRUE(tabs.Open(CViewTabTable::kPropTabOrder));
+    std::vector<int> ids;
+    for (BOOL more = tabs.MoveFirst(); more; more = tabs.MoveNext()) ids.push_back(tabs.GetViewTabID());
+    EXPECT_EQ(ids, (std::vector<int>{CViewTabTable::TabDueBy, CViewTabTable::TabByType,
+                                     CViewTabTable::TabDueToday, CViewTabTable::TabThisWeek}));
 }
 
 }  // namespace

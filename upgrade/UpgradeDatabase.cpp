@@ -38,7 +38,7 @@ DWORD ThroughIfFound(std::initializer_list<const IdMap*> maps, DWORD old) {
 // record brings one of its own.
 template <typename T>
 class CTarget : public T {
-public:
+  public:
     void KeepRecordID(DWORD recordID) {
         if (CCeDBProp* prop = this->GetPropFromID(CDataTable::kPropRecordID)) prop->SetULong(recordID);
     }
@@ -141,9 +141,8 @@ void CopyCourses(Tables& t, Maps& m) {
 
 void CopyGrading(Tables& t, Maps& m) {
     EachOld(t.cwType, false, false, [&] {
-        m.cwTypes[t.cwType.old.GetRecordCEOID()] = CopyWhole(t.cwType, [&](CCwTypeTable& cur) {
-            cur.SetCourseID(Through(m.courses, cur.GetCourseID(), 0));
-        });
+        m.cwTypes[t.cwType.old.GetRecordCEOID()] = CopyWhole(
+            t.cwType, [&](CCwTypeTable& cur) { cur.SetCourseID(Through(m.courses, cur.GetCourseID(), 0)); });
     });
     EachOld(t.cwTypeOrder, false, false, [&] {
         CopyFields(t.cwTypeOrder, [&](CCwTypeOrderTable& old, CCwTypeOrderTable& cur) {
@@ -178,9 +177,9 @@ void CopyTextbooksAndInstructors(Tables& t, Maps& m) {
         });
     });
     EachOld(t.instructor, false, false, [&] {
-        m.instructors[t.instructor.old.GetRecordCEOID()] = CopyWhole(t.instructor, [&](CInstructorTable& cur) {
-            cur.SetBuildingID(Through(m.buildings, cur.GetBuildingID(), 0));
-        });
+        m.instructors[t.instructor.old.GetRecordCEOID()] = CopyWhole(
+            t.instructor,
+            [&](CInstructorTable& cur) { cur.SetBuildingID(Through(m.buildings, cur.GetBuildingID(), 0)); });
     });
     EachOld(t.courseInstructor, false, false, [&] {
         CopyFields(t.courseInstructor, [&](CCourseInstructorTable& old, CCourseInstructorTable& cur) {
@@ -259,9 +258,8 @@ extern "C" int UpgradeDatabase() {
     CWriteScope scope;
     Maps m;
     // Without an old buildings table there is nothing of the earlier version (or it was upgraded).
-    if (!EachOld(t.building, false, false, [&] {
-            m.buildings[t.building.old.GetRecordCEOID()] = CopyWhole(t.building);
-        })) {
+    if (!EachOld(t.building, false, false,
+                 [&] { m.buildings[t.building.old.GetRecordCEOID()] = CopyWhole(t.building); })) {
         return 1;
     }
     CopyCourses(t, m);

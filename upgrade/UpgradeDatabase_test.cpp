@@ -13,16 +13,33 @@ using namespace tabledefaults;
 
 namespace {
 
-const char16_t* const kOldTables[] = {
-    u"TWBuilding",    u"TWCourse",         u"TWCourseOrder",   u"TWCourseworkType", u"TWCwTypeOrder",
-    u"TWGradingPolicy", u"TWGradingPolicyGrade", u"TWTextbook", u"TWTextbookOrder",  u"TWInstructor",
-    u"TWCourseInstructor", u"TWInstitution", u"TWViewTab",      u"TWCoursework",     u"TWTime",
-    u"TWAppState",    u"TWOutlook",        u"TWPastGPA"};
+const char16_t* const kOldTables[] = {u"TWBuilding",
+                                      u"TWCourse",
+                                      u"TWCourseOrder",
+                                      u"TWCourseworkType",
+                                      u"TWCwTypeOrder",
+                                      u"TWGradingPolicy",
+                                      u"TWGradingPolicyGrade",
+                                      u"TWTextbook",
+                                      u"TWTextbookOrder",
+                                      u"TWInstructor",
+                                      u"TWCourseInstructor",
+                                      u"TWInstitution",
+                                      u"TWViewTab",
+                                      u"TWCoursework",
+                                      u"TWTime",
+                                      u"TWAppState",
+                                      u"TWOutlook",
+                                      u"TWPastGPA"};
 
 // A record of the earlier version: kept in the object store, referring to others by object identifier.
-CEOID AddOld(const char16_t* table, const std::vector<CCeDBProp>& props) { return AddRaw(nullptr, table, props); }
+CEOID AddOld(const char16_t* table, const std::vector<CCeDBProp>& props) {
+    return AddRaw(nullptr, table, props);
+}
 
-void Append(std::ostringstream& out, const CString& value) { out << value.ToUtf8(); }
+void Append(std::ostringstream& out, const CString& value) {
+    out << value.ToUtf8();
+}
 template <typename V>
 void Append(std::ostringstream& out, const V& value) {
     out << +value;
@@ -49,14 +66,25 @@ std::vector<std::string> Rows(Row row) {
 
 // Every record of every current table, with identifiers: whatever an upgrade changes shows here.
 std::vector<std::string> Snapshot() {
-    std::vector<std::vector<std::string>> tables = {
-        Dump<CBuildingTable>(),    Dump<CCourseTable>(),           Dump<CCourseOrderTable>(),
-        Dump<CCwTypeTable>(),      Dump<CCwTypeOrderTable>(),      Dump<CGradingPolicyTable>(),
-        Dump<CGradingPolicyGradeTable>(), Dump<CTextbookTable>(),  Dump<CTextbookOrderTable>(),
-        Dump<CInstructorTable>(),  Dump<CCourseInstructorTable>(), Dump<CInstitutionTable>(),
-        Dump<CViewTabTable>(),     Dump<CCourseworkTable>(),       Dump<CTimeTable>(),
-        Dump<CAppStateTable>(),    Dump<COutlookTable>(),          Dump<CPastGPATable>(),
-        Dump<CSemesterTable>()};
+    std::vector<std::vector<std::string>> tables = {Dump<CBuildingTable>(),
+                                                    Dump<CCourseTable>(),
+                                                    Dump<CCourseOrderTable>(),
+                                                    Dump<CCwTypeTable>(),
+                                                    Dump<CCwTypeOrderTable>(),
+                                                    Dump<CGradingPolicyTable>(),
+                                                    Dump<CGradingPolicyGradeTable>(),
+                                                    Dump<CTextbookTable>(),
+                                                    Dump<CTextbookOrderTable>(),
+                                                    Dump<CInstructorTable>(),
+                                                    Dump<CCourseInstructorTable>(),
+                                                    Dump<CInstitutionTable>(),
+                                                    Dump<CViewTabTable>(),
+                                                    Dump<CCourseworkTable>(),
+                                                    Dump<CTimeTable>(),
+                                                    Dump<CAppStateTable>(),
+                                                    Dump<COutlookTable>(),
+                                                    Dump<CPastGPATable>(),
+                                                    Dump<CSemesterTable>()};
     std::vector<std::string> all;
     for (auto& rows : tables) {
         all.insert(all.end(), rows.begin(), rows.end());
@@ -71,12 +99,13 @@ using UpgradeTest = CreatedVolumeTest;
 TEST_F(UpgradeTest, CopiesEveryTableAndTranslatesEveryReference) {
     const CEOID hall = AddOld(u"TWBuilding", {StringProp(0, u"Hall")});
     const CEOID annex = AddOld(u"TWBuilding", {StringProp(0, u"Annex")});
-    const CEOID bio = AddOld(u"TWCourse", {StringProp(0, u"Biology"), ULongProp(7, hall), DoubleProp(5, 4.0)});
+    const CEOID bio =
+        AddOld(u"TWCourse", {StringProp(0, u"Biology"), ULongProp(7, hall), DoubleProp(5, 4.0)});
     const CEOID art = AddOld(u"TWCourse", {StringProp(0, u"Art"), ULongProp(7, 9999)});
     AddOld(u"TWCourseOrder", {ULongProp(0, bio), UShortProp(1, 1), ULongProp(2, 7)});
     AddOld(u"TWCourseOrder", {ULongProp(0, art), UShortProp(1, 0)});
-    const CEOID homework = AddOld(u"TWCourseworkType",
-                                  {ULongProp(0, bio), StringProp(1, u"Homework"), DoubleProp(2, 0.4), UShortProp(3, 1)});
+    const CEOID homework = AddOld(u"TWCourseworkType", {ULongProp(0, bio), StringProp(1, u"Homework"),
+                                                        DoubleProp(2, 0.4), UShortProp(3, 1)});
     AddOld(u"TWCwTypeOrder", {ULongProp(0, bio), ULongProp(1, homework), UShortProp(2, 3)});
     AddOld(u"TWGradingPolicy", {ULongProp(0, bio), UShortProp(1, 1)});
     AddOld(u"TWGradingPolicyGrade", {ULongProp(0, bio), UShortProp(1, 2), DoubleProp(2, 90.0)});
@@ -90,7 +119,8 @@ TEST_F(UpgradeTest, CopiesEveryTableAndTranslatesEveryReference) {
     AddOld(u"TWViewTab", {UShortProp(0, 2), StringProp(1, u"Today"), ShortProp(2, 1), BoolProp(3, TRUE)});
     const CEOID lab = AddOld(u"TWCoursework", {ULongProp(0, bio), StringProp(1, u"Lab"), ULongProp(6, cells),
                                                ULongProp(7, homework), DoubleProp(4, 8.0)});
-    AddOld(u"TWCoursework", {ULongProp(0, 5555), StringProp(1, u"Quiz"), ULongProp(6, 5556), ULongProp(7, 5557)});
+    AddOld(u"TWCoursework",
+           {ULongProp(0, 5555), StringProp(1, u"Quiz"), ULongProp(6, 5556), ULongProp(7, 5557)});
     AddOld(u"TWTime", {ULongProp(0, ng), UShortProp(3, 2)});
     AddOld(u"TWTime", {ULongProp(0, bio), UShortProp(3, 10)});
     AddOld(u"TWTime", {ULongProp(0, 4242), UShortProp(3, 64)});
@@ -113,8 +143,8 @@ TEST_F(UpgradeTest, CopiesEveryTableAndTranslatesEveryReference) {
     const DWORD nArt = CCourseTable::GetCourseIDFromName(u"Art");
     const DWORD nHomework = CCwTypeTable::GetCwTypeIDFromName(u"Homework");
     const DWORD nCells = CTextbookTable::GetTextbookIDFromName(u"Cells");
-    const std::vector<std::string> instructors =
-        Rows<CInstructorTable>([](CInstructorTable& t) { return Join(t.GetInstructorName(), t.GetBuildingID()); });
+    const std::vector<std::string> instructors = Rows<CInstructorTable>(
+        [](CInstructorTable& t) { return Join(t.GetInstructorName(), t.GetBuildingID()); });
     const std::vector<std::string> coursework = Rows<CCourseworkTable>([](CCourseworkTable& t) {
         return Join(t.GetCourseID(), t.GetCourseworkName(), t.GetTextbookID(), t.GetCwTypeID(), t.GetScore());
     });
@@ -137,50 +167,72 @@ TEST_F(UpgradeTest, CopiesEveryTableAndTranslatesEveryReference) {
         std::vector<std::string> actual, expected;
     } cases[] = {
         {"courses: building through buildings, all bits set when unknown",
-         Rows<CCourseTable>([](CCourseTable& t) { return Join(t.GetCourseName(), t.GetBuildingID(), t.GetCourseHours()); }),
+         Rows<CCourseTable>(
+             [](CCourseTable& t) { return Join(t.GetCourseName(), t.GetBuildingID(), t.GetCourseHours()); }),
          {Join(CString(u"Biology"), nHall, 4), Join(CString(u"Art"), kAllBits, 0)}},
         {"course order: fields copied, semester always 0",
-         Rows<CCourseOrderTable>([](CCourseOrderTable& t) { return Join(t.GetCourseID(), t.GetCoursePosition(), t.GetSemesterID()); }),
+         Rows<CCourseOrderTable>([](CCourseOrderTable& t) {
+             return Join(t.GetCourseID(), t.GetCoursePosition(), t.GetSemesterID());
+         }),
          {Join(nBio, 1, 0), Join(nArt, 0, 0)}},
         {"coursework types",
-         Rows<CCwTypeTable>([](CCwTypeTable& t) { return Join(t.GetCourseID(), t.GetCwTypeName(), t.GetWeight(), t.GetDrops()); }),
+         Rows<CCwTypeTable>([](CCwTypeTable& t) {
+             return Join(t.GetCourseID(), t.GetCwTypeName(), t.GetWeight(), t.GetDrops());
+         }),
          {Join(nBio, CString(u"Homework"), 0.4, 1)}},
         {"coursework type order",
-         Rows<CCwTypeOrderTable>([](CCwTypeOrderTable& t) { return Join(t.GetCourseID(), t.GetCwTypeID(), t.GetCwTypePosition()); }),
+         Rows<CCwTypeOrderTable>([](CCwTypeOrderTable& t) {
+             return Join(t.GetCourseID(), t.GetCwTypeID(), t.GetCwTypePosition());
+         }),
          {Join(nBio, nHomework, 3)}},
         {"grading policies replace the current ones",
-         Rows<CGradingPolicyTable>([](CGradingPolicyTable& t) { return Join(t.GetCourseID(), t.GetWeightType()); }),
+         Rows<CGradingPolicyTable>(
+             [](CGradingPolicyTable& t) { return Join(t.GetCourseID(), t.GetWeightType()); }),
          {Join(nBio, 1)}},
         {"grading policy grades",
-         Rows<CGradingPolicyGradeTable>([](CGradingPolicyGradeTable& t) { return Join(t.GetCourseID(), t.GetGrade(), t.GetMinimumPercent()); }),
+         Rows<CGradingPolicyGradeTable>([](CGradingPolicyGradeTable& t) {
+             return Join(t.GetCourseID(), t.GetGrade(), t.GetMinimumPercent());
+         }),
          {Join(nBio, 2, 90)}},
         {"textbooks",
          Rows<CTextbookTable>([](CTextbookTable& t) { return Join(t.GetCourseID(), t.GetTextbookName()); }),
          {Join(nBio, CString(u"Cells"))}},
         {"textbook order",
-         Rows<CTextbookOrderTable>([](CTextbookOrderTable& t) { return Join(t.GetCourseID(), t.GetTextbookID(), t.GetTextbookPosition()); }),
+         Rows<CTextbookOrderTable>([](CTextbookOrderTable& t) {
+             return Join(t.GetCourseID(), t.GetTextbookID(), t.GetTextbookPosition());
+         }),
          {Join(nBio, nCells, 4)}},
-        {"instructors: building through buildings, 0 when unknown", instructors,
+        {"instructors: building through buildings, 0 when unknown",
+         instructors,
          {Join(CString(u"Dr. Ng"), nAnnex), Join(CString(u"Dr. Lee"), 0)}},
         {"course-instructor links",
-         Rows<CCourseInstructorTable>([](CCourseInstructorTable& t) { return Join(t.GetInstructorID(), t.GetCourseID()); }),
+         Rows<CCourseInstructorTable>(
+             [](CCourseInstructorTable& t) { return Join(t.GetInstructorID(), t.GetCourseID()); }),
          {Join(nNg, nBio)}},
         {"grade scale replaced entirely, even by fewer grades",
-         Rows<CInstitutionTable>([](CInstitutionTable& t) { return Join(t.GetGrade(), t.GetGradePoints(), t.GetGradeName()); }),
+         Rows<CInstitutionTable>(
+             [](CInstitutionTable& t) { return Join(t.GetGrade(), t.GetGradePoints(), t.GetGradeName()); }),
          {Join(0, 4, CString(u"Pass")), Join(1, 0, CString(u"Fail"))}},
         {"view tabs replaced",
-         Rows<CViewTabTable>([](CViewTabTable& t) { return Join(t.GetViewTabID(), t.GetTabText(), t.GetTabOrder(), t.GetIsVisible()); }),
+         Rows<CViewTabTable>([](CViewTabTable& t) {
+             return Join(t.GetViewTabID(), t.GetTabText(), t.GetTabOrder(), t.GetIsVisible());
+         }),
          {Join(2, CString(u"Today"), 1, 1)}},
-        {"coursework: course, textbook and type through their maps, 0 when unknown", coursework,
+        {"coursework: course, textbook and type through their maps, 0 when unknown",
+         coursework,
          {Join(nBio, CString(u"Lab"), nCells, nHomework, 8), Join(0, CString(u"Quiz"), 0, 0, -1)}},
         {"times: instructors first, then courses, else the old owner",
          Rows<CTimeTable>([](CTimeTable& t) { return Join(t.GetForeignRecordID(), t.GetDayOfWeek()); }),
          {Join(nNg, 2), Join(nBio, 10), Join(4242, 64)}},
         {"application state: only the first old record; unknown type kept",
-         Rows<CAppStateTable>([](CAppStateTable& t) { return Join(t.GetCurrentCourseID(), t.GetViewTabCwType(), t.GetShowDone()); }),
+         Rows<CAppStateTable>([](CAppStateTable& t) {
+             return Join(t.GetCurrentCourseID(), t.GetViewTabCwType(), t.GetShowDone());
+         }),
          {Join(nBio, 6666, 1)}},
         {"outlook links: course, coursework or instructor, else kept",
-         Rows<COutlookTable>([](COutlookTable& t) { return Join(t.GetOutlookItemID(), t.GetTermwiseItemID(), t.GetItemType()); }),
+         Rows<COutlookTable>([](COutlookTable& t) {
+             return Join(t.GetOutlookItemID(), t.GetTermwiseItemID(), t.GetItemType());
+         }),
          {Join(100, nLab, 3), Join(101, nNg, 2), Join(102, nBio, 1), Join(103, 7777, 3)}},
         {"past GPA: only the first old record, replacing",
          Rows<CPastGPATable>([](CPastGPATable& t) { return Join(t.GetTotalHours(), t.GetTotalPoints()); }),
@@ -219,7 +271,8 @@ TEST_F(UpgradeTest, EmptyOldBuildingsTableDoesNotStopTheUpgrade) {
 
 // An old record that carries a record identifier must not take over one the counter hands out.
 TEST_F(UpgradeTest, CopyKeepsItsNewRecordIdentifier) {
-    const CEOID hall = AddOld(u"TWBuilding", {StringProp(0, u"Hall"), ULongProp(CDataTable::kPropRecordID, 3)});
+    const CEOID hall =
+        AddOld(u"TWBuilding", {StringProp(0, u"Hall"), ULongProp(CDataTable::kPropRecordID, 3)});
     AddOld(u"TWCourse", {StringProp(0, u"Art"), ULongProp(7, hall)});
 
     UpgradeDatabase();

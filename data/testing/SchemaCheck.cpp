@@ -20,7 +20,8 @@ std::string CheckDefaults(const SchemaCase& c, const CCeDBRecord& stored) {
             continue;
         }
         const bool now = expected.GetType() == CCeDBProp::Type_Double && std::isnan(expected.GetDouble());
-        const bool same = now ? std::fabs(prop->GetDouble() - datetime::Now()) < 5.0 / 86400 : *prop == expected;
+        const bool same =
+            now ? std::fabs(prop->GetDouble() - datetime::Now()) < 5.0 / 86400 : *prop == expected;
         if (!same) problems += " " + Describe(*prop) + " instead of " + Describe(expected) + ";";
     }
     return problems;

@@ -27,7 +27,9 @@ struct SchemaCase {
     std::set<WORD> sortIds;           // declared sort orders
     BOOL replicate;
 };
-inline std::ostream& operator<<(std::ostream& out, const SchemaCase& c) { return out << c.name; }
+inline std::ostream& operator<<(std::ostream& out, const SchemaCase& c) {
+    return out << c.name;
+}
 
 template <typename T>
 std::function<std::unique_ptr<CDataTable>()> Maker() {
@@ -43,7 +45,9 @@ struct AccessorCase {
     std::string name;
     std::function<std::string()> check;  // empty when right
 };
-inline std::ostream& operator<<(std::ostream& out, const AccessorCase& c) { return out << c.name; }
+inline std::ostream& operator<<(std::ostream& out, const AccessorCase& c) {
+    return out << c.name;
+}
 
 template <typename T, typename Set, typename Get>
 std::string CheckAccessor(Set set, Get get, const CCeDBProp& expected) {
@@ -67,11 +71,11 @@ std::string CheckAccessor(Set set, Get get, const CCeDBProp& expected) {
 
 // ACCESSOR(CCourseTable, CourseName, 0, String, CString(u"Bio")): SetCourseName stores property 0 as a
 // string and GetCourseName reads it back.
-#define ACCESSOR(T, Name, Id, Kind, Value)                                                         \
-    termwise_testing::AccessorCase {                                                                \
-        #T "_" #Name, [] {                                                                          \
+#define ACCESSOR(T, Name, Id, Kind, Value)                                                    \
+    termwise_testing::AccessorCase {                                                          \
+#T "_" #Name, [] {                                                                          \
             return termwise_testing::CheckAccessor<T>([](T& t) { t.Set##Name(Value); },             \
                                                       [](T& t) { return t.Get##Name() == (Value); }, \
                                                       tabledefaults::Kind##Prop(Id, Value));         \
-        }                                                                                           \
+        } \
     }

@@ -54,9 +54,13 @@ bool VolumeTest::InstallFolderInUse() const {
     return std::filesystem::path(GetInstallationPath().ToUtf8()) == m_installFolder;
 }
 
-void VolumeTest::TearDown() { CDataTable::GetMount()->Unmount(); }
+void VolumeTest::TearDown() {
+    CDataTable::GetMount()->Unmount();
+}
 
-void VolumeTest::Remount() { CDataTable::GetMount()->MountPath(GetDatabasePath()); }
+void VolumeTest::Remount() {
+    CDataTable::GetMount()->MountPath(GetDatabasePath());
+}
 
 void VolumeTest::CreateAndRemount() {
     CreateDatabase();
@@ -71,15 +75,33 @@ std::string Describe(const CCeDBProp& prop) {
     std::ostringstream out;
     out << prop.GetIdent() << ':';
     switch (prop.GetType()) {
-        case CCeDBProp::Type_Short: out << prop.GetShort(); break;
-        case CCeDBProp::Type_UShort: out << prop.GetUShort(); break;
-        case CCeDBProp::Type_Long: out << prop.GetLong(); break;
-        case CCeDBProp::Type_ULong: out << prop.GetULong(); break;
-        case CCeDBProp::Type_Time: out << prop.GetFileTime(); break;
-        case CCeDBProp::Type_String: out << '"' << prop.GetString().ToUtf8() << '"'; break;
-        case CCeDBProp::Type_Blob: out << "blob" << prop.GetBlob().size(); break;
-        case CCeDBProp::Type_Bool: out << (prop.GetBool() ? "T" : "F"); break;
-        case CCeDBProp::Type_Double: out << prop.GetDouble(); break;
+        case CCeDBProp::Type_Short:
+            out << prop.GetShort();
+            break;
+        case CCeDBProp::Type_UShort:
+            out << prop.GetUShort();
+            break;
+        case CCeDBProp::Type_Long:
+            out << prop.GetLong();
+            break;
+        case CCeDBProp::Type_ULong:
+            out << prop.GetULong();
+            break;
+        case CCeDBProp::Type_Time:
+            out << prop.GetFileTime();
+            break;
+        case CCeDBProp::Type_String:
+            out << '"' << prop.GetString().ToUtf8() << '"';
+            break;
+        case CCeDBProp::Type_Blob:
+            out << "blob" << prop.GetBlob().size();
+            break;
+        case CCeDBProp::Type_Bool:
+            out << (prop.GetBool() ? "T" : "F");
+            break;
+        case CCeDBProp::Type_Double:
+            out << prop.GetDouble();
+            break;
     }
     return out.str();
 }

@@ -12,15 +12,17 @@
 #include "TermwiseData.h"
 
 // Readable CString values in test failures.
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+inline void PrintTo(const CString& text, std::ostream* out) {
+    *out << '"' << text.ToUtf8() << '"';
+}
 
 namespace termwise_testing {
 
 // Points "DatabasePath" at a new volume file and "InstallPath" at the device root's installation
-// folder, emptied, empties the object store, and mounts the shared mount at the volume. CreateDatabase unmounts it; Remount mounts
-// it again.
+// folder, emptied, empties the object store, and mounts the shared mount at the volume. CreateDatabase
+// unmounts it; Remount mounts it again.
 class VolumeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -38,7 +40,7 @@ protected:
 
 // A volume with every table created and seeded, mounted.
 class CreatedVolumeTest : public VolumeTest {
-protected:
+  protected:
     void SetUp() override {
         VolumeTest::SetUp();
         CreateAndRemount();
@@ -51,7 +53,7 @@ std::filesystem::path BuiltFile(const char* fileName);
 // A table that shows its current record.
 template <typename T>
 class Probe : public T {
-public:
+  public:
     using T::CurrentRecord;
 };
 
