@@ -131,6 +131,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, Mean> m_means;
 };
 
+// Second baseline: the same coursework read the way the grade reads it, one seek per coursework type.
+// Its distance to the plain walk is the store's cost of the per-type seeks; the grade's distance to it
+// is the cost of the grade logic itself.
+void BM_WalkByType(benchmark::State& state) {
+    IdPositionList types;
+    GetCwTypesInOrder(g_course, types);
+    for (auto _ : state) {
+        CCourseworkTable coursework;
+        coursework.Open(CCourseworkTable::kPropCwTypeID);
+        coursework.SetFilter(5, CCourseworkTable::kPropCompleted, CCourseworkTable::kPropScore,
+                             CCourseworkTable::kPropPossible, CCourseworkTable::kPropCwTypeID,
+                             CCourseworkTable::kPropWeight);
+        double sum = 0.0;
+        for (const IdPosition& t : types) {
+            CCeDBProp seek(CCourseworkTable::kPropCwTypeID, CCeDBProp::Type_ULong);
+            seek.SetULong(t.id);
+            coursework.SetSeekValue(&seek, CDataTable::SeekEqual);
+            for (BOOL more = coursework.MoveFirst(); more; more = coursework.MoveNext())
+                sum += coursework.GetScore() + coursework.GetPossible();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_WalkByType)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
