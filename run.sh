@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds a release build, installs the package into the device root and starts the program.
+# Builds a release build, installs the package into the device root (once per change) and starts
+# the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -10,11 +11,17 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERMWISE_TESTS=OFF 
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-bin="$build/bin"
-if [[ ! -x "$bin/installer" ]]; then
-  echo "Built. Not there yet: the package installer, so nothing is installed into the device root."
-fi
-if [[ ! -x "$bin/Termwise" ]]; then
-  echo "Built. Not there yet: the program Termwise, so nothing is started."
+"$build/bin/installer" install "$build/package" --if-changed
+
+root=${TERMWISE_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/termwise}
+program="$root/Program Files/Termwise/Termwise"
+if [[ ! -x "$program" ]]; then
+  echo "Not there yet: the program Termwise, so nothing is started."
   exit 0
 fi
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display. Run it under a virtual display:  xvfb-run -s '-screen 0 800x600x24' ./run.sh"
+  echo "or without any window system:                QT_QPA_PLATFORM=offscreen ./run.sh"
+  exit 1
+fi
+exec "$program"

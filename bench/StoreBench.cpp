@@ -69,6 +69,7 @@ struct Fixture {
     std::filesystem::path root;
     CEGUID guid;
     CEOID db = 0;
+    CEOID writes = 0;
     std::vector<CEOID> oids;
     sqlite3* raw = nullptr;
     std::vector<Row> rows;
@@ -81,6 +82,8 @@ struct Fixture {
         rows = MakeRows();
         if (!store::MountVolume(root / "bench.vol", &guid)) abort();
         db = store::CreateDatabase(guid, u"TWBench", 112382, 3, kSorts);
+        // The durable writes go to a database (and raw table) of their own, so the walks keep their data.
+        writes = store::CreateDatabase(guid, u"TWWrites", 112382, 3, kSorts);
         BenchDb t;
         t.OpenIn(guid, db, nullptr);
         {
@@ -122,6 +125,8 @@ struct Fixture {
         sqlite3_finalize(insert);
         sqlite3_exec(raw,
                      "CREATE INDEX t_name ON t(name_key); CREATE INDEX t_num ON t(num); CREATE INDEX t_rid ON t(rid);"
+                     "CREATE TABLE w(id INTEGER PRIMARY KEY, rid INTEGER, name TEXT, num INTEGER, dbl REAL, name_key BLOB);"
+                     "CREATE INDEX w_name ON w(name_key); CREATE INDEX w_num ON w(num); CREATE INDEX w_rid ON w(rid);"
                      "COMMIT;",
                      nullptr, nullptr, nullptr);
     }
@@ -264,7 +269,7 @@ void MoveToRecord_Raw(benchmark::State& state) {
 // A durable add followed by a durable write of the new record (synchronous FULL, rollback journal).
 void DurableAddWrite_Store(benchmark::State& state) {
     BenchDb t;
-    t.OpenIn(Data().guid, Data().db, &kSorts[2]);
+    t.OpenIn(Data().guid, Data().writes, &kSorts[2]);
     Row row = Data().rows[0];
     for (auto _ : state) {
         row.rid += kRecords;
@@ -275,8 +280,8 @@ void DurableAddWrite_Store(benchmark::State& state) {
     }
 }
 void DurableAddWrite_Raw(benchmark::State& state) {
-    sqlite3_stmt* insert = Prepare("INSERT INTO t(rid, name, num, dbl, name_key) VALUES(?1, ?2, ?3, ?4, ?5)");
-    sqlite3_stmt* update = Prepare("UPDATE t SET rid=?2, name=?3, num=?4, dbl=?5, name_key=?6 WHERE id=?1");
+    sqlite3_stmt* insert = Prepare("INSERT INTO w(rid, name, num, dbl, name_key) VALUES(?1, ?2, ?3, ?4, ?5)");
+    sqlite3_stmt* update = Prepare("UPDATE w SET rid=?2, name=?3, num=?4, dbl=?5, name_key=?6 WHERE id=?1");
     Row row = Data().rows[0];
     for (auto _ : state) {
         row.rid += kRecords;
@@ -340,7 +345,10 @@ public:
         for (auto& [name, goal] : pairs) {
             auto store = m_times.find(std::string(name) + "_Store");
             auto raw = m_times.find(std::string(name) + "_Raw");
-            if (store == m_times.end() || raw == m_times.end()) continue;
+            if (store == m_times.end() || raw == m_times.end() || raw->second <= 0) {
+                std::printf("  %-16s    (no result)\n", name);
+                continue;
+            }
             double ratio = store->second / raw->second;
             std::printf("  %-16s %6.2fx  (goal %.1fx)%s\n", name, ratio, goal, ratio <= goal ? "" : "  over");
         }

@@ -12,7 +12,7 @@ function(termwise_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TERMWISE_BUILD_DIR=${PROJECT_BINARY_DIR}/bin")
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TermwiseFuzz.cmake)

@@ -17,13 +17,13 @@ struct ImageEntry {
     unsigned size;
 };
 
-extern const StringEntry kStrings[];            // by id
+extern const StringEntry kStrings[];  // by id
 extern const unsigned kStringCount;
-extern const TermwiseResMenu kMenus[];          // by id
+extern const TermwiseResMenu kMenus[];  // by id
 extern const unsigned kMenuCount;
-extern const TermwiseResToolbar kToolbars[];    // by id
+extern const TermwiseResToolbar kToolbars[];  // by id
 extern const unsigned kToolbarCount;
-extern const ImageEntry kImages[];              // by type, then id
+extern const ImageEntry kImages[];  // by type, then id
 extern const unsigned kImageCount;
 
 }  // namespace termwise_res

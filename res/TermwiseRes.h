@@ -48,12 +48,12 @@ TERMWISE_RES_API const char16_t* TermwiseRes_String(unsigned int id);
 #define TERMWISE_RES_MENU_CHECKABLE 1u  // an item that shows a check mark while its option is on
 
 struct TermwiseResMenuItem {
-    unsigned int kind;                         // TERMWISE_RES_MENU_ITEM, _POPUP or _SEPARATOR
-    unsigned int flags;                        // TERMWISE_RES_MENU_CHECKABLE or 0
-    unsigned int command;                      // command number of an item; 0 otherwise
-    const char16_t* text;                      // UTF-16, null-terminated; null for a separator
-    const struct TermwiseResMenuItem* children; // entries of a popup, in order; null otherwise
-    unsigned int childCount;                   // number of entries of a popup; 0 otherwise
+    unsigned int kind;                           // TERMWISE_RES_MENU_ITEM, _POPUP or _SEPARATOR
+    unsigned int flags;                          // TERMWISE_RES_MENU_CHECKABLE or 0
+    unsigned int command;                        // command number of an item; 0 otherwise
+    const char16_t* text;                        // UTF-16, null-terminated; null for a separator
+    const struct TermwiseResMenuItem* children;  // entries of a popup, in order; null otherwise
+    unsigned int childCount;                     // number of entries of a popup; 0 otherwise
 };
 
 // A menu bar: its top-level entries, in order (usually popups).
@@ -70,14 +70,14 @@ TERMWISE_RES_API const struct TermwiseResMenu* TermwiseRes_Menu(unsigned int id)
 
 // One toolbar button. A separator has command 0 and no picture.
 struct TermwiseResToolButton {
-    unsigned int command;   // command number the button issues; 0 for a separator
-    unsigned int image;     // cell of the toolbar's bitmap, counted from 0 at the left
-    const char16_t* tip;    // tool tip, UTF-16; null for a separator
+    unsigned int command;  // command number the button issues; 0 for a separator
+    unsigned int image;    // cell of the toolbar's bitmap, counted from 0 at the left
+    const char16_t* tip;   // tool tip, UTF-16; null for a separator
 };
 
 struct TermwiseResToolbar {
-    unsigned int id;            // also the number of its "BITMAP" image: one row of equal cells
-    unsigned int cellWidth;     // pixels of one cell of that bitmap
+    unsigned int id;         // also the number of its "BITMAP" image: one row of equal cells
+    unsigned int cellWidth;  // pixels of one cell of that bitmap
     unsigned int cellHeight;
     const struct TermwiseResToolButton* buttons;
     unsigned int count;

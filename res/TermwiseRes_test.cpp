@@ -28,14 +28,23 @@ std::string Placeholders(const char16_t* text) {
     std::u16string s(text);
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] != u'%') continue;
-        if (i + 1 < s.size() && s[i + 1] == u'%') { ++i; continue; }
+        if (i + 1 < s.size() && s[i + 1] == u'%') {
+            ++i;
+            continue;
+        }
         std::size_t j = i + 1;
-        auto skip = [&](std::u16string_view set) { while (j < s.size() && set.find(s[j]) != std::u16string_view::npos) ++j; };
+        auto skip = [&](std::u16string_view set) {
+            while (j < s.size() && set.find(s[j]) != std::u16string_view::npos) ++j;
+        };
         skip(u"-+ #0");
         skip(u"0123456789");
-        if (j < s.size() && s[j] == u'.') { ++j; skip(u"0123456789"); }
+        if (j < s.size() && s[j] == u'.') {
+            ++j;
+            skip(u"0123456789");
+        }
         skip(u"hlLqjzt");
-        if (j >= s.size() || std::u16string_view(u"diouxXeEfFgGaAcsp").find(s[j]) == std::u16string_view::npos) {
+        if (j >= s.size() ||
+            std::u16string_view(u"diouxXeEfFgGaAcsp").find(s[j]) == std::u16string_view::npos) {
             out += "%!";
             continue;
         }
@@ -48,37 +57,32 @@ std::string Placeholders(const char16_t* text) {
 // Every string the program, the data library and the Today item ask for, with the conversions they
 // pass when they use it as a format (empty: shown as it is, or extended by the caller's own format).
 const std::map<unsigned, std::string> kStringTable = {
-    {32836, ""},
-    {65008, ""}, {65012, ""}, {65013, "%s"},
-    {65017, ""}, {65018, ""}, {65019, ""}, {65020, ""}, {65021, ""},
-    {65022, ""}, {65023, ""}, {65024, ""}, {65025, ""}, {65026, ""}, {65027, ""}, {65028, ""},
-    {65029, ""}, {65030, ""}, {65031, ""}, {65032, ""}, {65033, ""}, {65034, ""}, {65035, ""},
-    {65036, ""}, {65037, ""}, {65038, ""}, {65039, "%s"}, {65040, ""}, {65041, ""}, {65042, ""},
-    {65043, ""}, {65044, ""}, {65045, ""}, {65046, ""}, {65047, ""},
-    {65048, ""}, {65049, ""}, {65050, "%d%d"}, {65051, ""}, {65052, "%s%s"}, {65053, "%d%d"},
-    {65055, ""}, {65056, ""}, {65057, ""}, {65058, ""}, {65059, ""}, {65060, ""}, {65061, ""},
-    {65062, ""}, {65063, ""}, {65064, ""}, {65065, ""}, {65066, ""}, {65067, ""}, {65068, ""},
-    {65069, ""}, {65070, ""}, {65071, ""}, {65072, ""}, {65073, ""}, {65074, ""}, {65075, ""},
-    {65076, ""}, {65077, ""}, {65078, ""}, {65079, ""}, {65080, ""},
-    {65081, ""}, {65082, ""}, {65083, ""}, {65084, ""}, {65085, ""}, {65086, ""}, {65087, ""},
-    {65088, ""}, {65089, ""}, {65090, ""}, {65091, ""}, {65092, ""}, {65093, ""}, {65094, ""},
-    {65095, ""}, {65096, ""}, {65097, ""}, {65098, ""}, {65099, ""},
-    {65100, ""}, {65101, ""}, {65102, ""}, {65103, ""}, {65104, ""}, {65105, ""}, {65106, ""},
-    {65107, ""}, {65108, ""}, {65109, ""}, {65110, ""},
-    {65117, ""}, {65118, ""}, {65119, ""}, {65120, ""}, {65121, ""}, {65123, "%s"}, {65124, ""},
-    {65125, ""}, {65126, ""}, {65136, ""}, {65137, ""},
-    {65146, ""}, {65147, ""}, {65148, ""}, {65149, ""}, {65150, ""}, {65151, ""},
-    {65152, ""}, {65153, ""}, {65154, ""}, {65155, ""}, {65156, ""}, {65157, ""}, {65158, ""},
-    {65159, ""}, {65160, ""}, {65161, ""}, {65162, ""}, {65163, ""},
-    {65166, ""}, {65167, ""}, {65168, ""}, {65169, ""}, {65170, ""}, {65171, ""}, {65172, ""},
-    {65173, ""}, {65174, ""}, {65175, ""}, {65176, ""}, {65177, ""}, {65178, ""}, {65179, ""},
-    {65180, ""}, {65181, ""}, {65182, ""}, {65183, ""}, {65184, ""}, {65185, ""}, {65186, ""},
-    {65187, ""}, {65188, ""}, {65189, ""}, {65190, ""}, {65191, ""}, {65192, ""}, {65193, ""},
-    {65194, ""}, {65195, ""}, {65196, ""}, {65197, ""}, {65198, ""}, {65199, ""}, {65200, ""},
-    {65201, ""}, {65202, ""}, {65203, ""}, {65204, ""},
-    {65205, ""}, {65206, ""}, {65207, ""}, {65208, ""}, {65209, ""}, {65210, ""}, {65211, ""},
-    {65212, ""}, {65213, ""}, {65214, ""}, {65215, ""}, {65216, ""},
-    {65217, ""}, {65218, ""}, {65219, ""},
+    {32836, ""}, {65008, ""}, {65012, ""},     {65013, "%s"}, {65017, ""},     {65018, ""},     {65019, ""},
+    {65020, ""}, {65021, ""}, {65022, ""},     {65023, ""},   {65024, ""},     {65025, ""},     {65026, ""},
+    {65027, ""}, {65028, ""}, {65029, ""},     {65030, ""},   {65031, ""},     {65032, ""},     {65033, ""},
+    {65034, ""}, {65035, ""}, {65036, ""},     {65037, ""},   {65038, ""},     {65039, "%s"},   {65040, ""},
+    {65041, ""}, {65042, ""}, {65043, ""},     {65044, ""},   {65045, ""},     {65046, ""},     {65047, ""},
+    {65048, ""}, {65049, ""}, {65050, "%d%d"}, {65051, ""},   {65052, "%s%s"}, {65053, "%d%d"}, {65055, ""},
+    {65056, ""}, {65057, ""}, {65058, ""},     {65059, ""},   {65060, ""},     {65061, ""},     {65062, ""},
+    {65063, ""}, {65064, ""}, {65065, ""},     {65066, ""},   {65067, ""},     {65068, ""},     {65069, ""},
+    {65070, ""}, {65071, ""}, {65072, ""},     {65073, ""},   {65074, ""},     {65075, ""},     {65076, ""},
+    {65077, ""}, {65078, ""}, {65079, ""},     {65080, ""},   {65081, ""},     {65082, ""},     {65083, ""},
+    {65084, ""}, {65085, ""}, {65086, ""},     {65087, ""},   {65088, ""},     {65089, ""},     {65090, ""},
+    {65091, ""}, {65092, ""}, {65093, ""},     {65094, ""},   {65095, ""},     {65096, ""},     {65097, ""},
+    {65098, ""}, {65099, ""}, {65100, ""},     {65101, ""},   {65102, ""},     {65103, ""},     {65104, ""},
+    {65105, ""}, {65106, ""}, {65107, ""},     {65108, ""},   {65109, ""},     {65110, ""},     {65117, ""},
+    {65118, ""}, {65119, ""}, {65120, ""},     {65121, ""},   {65123, "%s"},   {65124, ""},     {65125, ""},
+    {65126, ""}, {65136, ""}, {65137, ""},     {65146, ""},   {65147, ""},     {65148, ""},     {65149, ""},
+    {65150, ""}, {65151, ""}, {65152, ""},     {65153, ""},   {65154, ""},     {65155, ""},     {65156, ""},
+    {65157, ""}, {65158, ""}, {65159, ""},     {65160, ""},   {65161, ""},     {65162, ""},     {65163, ""},
+    {65166, ""}, {65167, ""}, {65168, ""},     {65169, ""},   {65170, ""},     {65171, ""},     {65172, ""},
+    {65173, ""}, {65174, ""}, {65175, ""},     {65176, ""},   {65177, ""},     {65178, ""},     {65179, ""},
+    {65180, ""}, {65181, ""}, {65182, ""},     {65183, ""},   {65184, ""},     {65185, ""},     {65186, ""},
+    {65187, ""}, {65188, ""}, {65189, ""},     {65190, ""},   {65191, ""},     {65192, ""},     {65193, ""},
+    {65194, ""}, {65195, ""}, {65196, ""},     {65197, ""},   {65198, ""},     {65199, ""},     {65200, ""},
+    {65201, ""}, {65202, ""}, {65203, ""},     {65204, ""},   {65205, ""},     {65206, ""},     {65207, ""},
+    {65208, ""}, {65209, ""}, {65210, ""},     {65211, ""},   {65212, ""},     {65213, ""},     {65214, ""},
+    {65215, ""}, {65216, ""}, {65217, ""},     {65218, ""},   {65219, ""},
 };
 
 TEST(PlaceholdersTest, ListsConversionsAndFlagsStrays) {
@@ -110,8 +114,9 @@ TEST(TermwiseResStringTest, HoldsNoStringOutsideTheTable) {
 }
 
 TEST(TermwiseResStringTest, MonthNamesInFull) {
-    const char16_t* const months[] = {u"January", u"February", u"March", u"April", u"May", u"June", u"July",
-                                      u"August", u"September", u"October", u"November", u"December"};
+    const char16_t* const months[] = {u"January",   u"February", u"March",    u"April",
+                                      u"May",       u"June",     u"July",     u"August",
+                                      u"September", u"October",  u"November", u"December"};
     for (unsigned i = 0; i < 12; ++i) {
         ASSERT_NE(TermwiseRes_String(65069 + i), nullptr);
         EXPECT_EQ(std::u16string(TermwiseRes_String(65069 + i)), months[i]) << "month " << i + 1;
@@ -126,7 +131,8 @@ TEST(TermwiseResStringTest, TextsTheCallersQuoteOrBuildOn) {
     // Callers append ": %.2f" and the like directly.
     for (unsigned id : {65117u, 65125u, 65166u, 65192u, 65180u, 65101u}) {
         std::u16string text = TermwiseRes_String(id);
-        EXPECT_FALSE(text.ends_with(u":") || text.ends_with(u" ")) << "string " << id << ": " << Utf8(text.c_str());
+        EXPECT_FALSE(text.ends_with(u":") || text.ends_with(u" "))
+            << "string " << id << ": " << Utf8(text.c_str());
     }
 }
 
@@ -151,22 +157,23 @@ std::string ShapeFaults(const TermwiseResMenuItem* items, unsigned count) {
     for (unsigned i = 0; i < count; ++i) {
         const TermwiseResMenuItem& item = items[i];
         switch (item.kind) {
-        case TERMWISE_RES_MENU_POPUP:
-            if (!item.text || !item.text[0] || !item.children || item.childCount == 0 || item.command != 0)
-                faults << "bad popup " << Utf8(item.text) << "; ";
-            faults << ShapeFaults(item.children, item.childCount);
-            break;
-        case TERMWISE_RES_MENU_ITEM:
-            if (!item.text || !item.text[0] || item.command == 0 || item.children || item.childCount != 0)
-                faults << "bad item " << item.command << "; ";
-            break;
-        case TERMWISE_RES_MENU_SEPARATOR:
-            if (item.text || item.command != 0 || item.children || i == 0 || i + 1 == count ||
-                items[i + 1].kind == TERMWISE_RES_MENU_SEPARATOR)
-                faults << "misplaced separator at " << i << "; ";
-            break;
-        default:
-            faults << "unknown kind " << item.kind << "; ";
+            case TERMWISE_RES_MENU_POPUP:
+                if (!item.text || !item.text[0] || !item.children || item.childCount == 0 ||
+                    item.command != 0)
+                    faults << "bad popup " << Utf8(item.text) << "; ";
+                faults << ShapeFaults(item.children, item.childCount);
+                break;
+            case TERMWISE_RES_MENU_ITEM:
+                if (!item.text || !item.text[0] || item.command == 0 || item.children || item.childCount != 0)
+                    faults << "bad item " << item.command << "; ";
+                break;
+            case TERMWISE_RES_MENU_SEPARATOR:
+                if (item.text || item.command != 0 || item.children || i == 0 || i + 1 == count ||
+                    items[i + 1].kind == TERMWISE_RES_MENU_SEPARATOR)
+                    faults << "misplaced separator at " << i << "; ";
+                break;
+            default:
+                faults << "unknown kind " << item.kind << "; ";
         }
     }
     return faults.str();
@@ -175,7 +182,8 @@ std::string ShapeFaults(const TermwiseResMenuItem* items, unsigned count) {
 std::set<unsigned> Checkable(const TermwiseResMenuItem* items, unsigned count) {
     std::set<unsigned> out;
     for (unsigned i = 0; i < count; ++i) {
-        if (items[i].kind == TERMWISE_RES_MENU_POPUP) out.merge(Checkable(items[i].children, items[i].childCount));
+        if (items[i].kind == TERMWISE_RES_MENU_POPUP)
+            out.merge(Checkable(items[i].children, items[i].childCount));
         if (items[i].flags & TERMWISE_RES_MENU_CHECKABLE) out.insert(items[i].command);
     }
     return out;
@@ -189,14 +197,18 @@ struct MenuCase {
 
 const MenuCase kMenuCases[] = {
     // Main window without a chosen course: nothing that works on one course.
-    {128, {32806, 32798, 32802, 40015, 32842, 32838, 32846, 40002, 40006, 32843, 32801, 40014, 32849, 57664}, {}},
+    {128,
+     {32806, 32798, 32802, 40015, 32842, 32838, 32846, 40002, 40006, 32843, 32801, 40014, 32849, 57664},
+     {}},
     // Main window with a chosen course: every command of the main view.
-    {148, {32806, 32798, 32807, 32821, 32808, 32842, 32838, 32802, 40015, 32848, 32810, 32846, 40002, 40006, 32843,
-           32801, 40014, 32849, 57664}, {}},
-    {139, {32774, 32778, 32828}, {}},                      // course dialog
-    {152, {32833, 32832, 32837, 32860}, {32860}},          // instructors of one course
-    {153, {32833, 32837, 32860}, {32860}},                 // all instructors
-    {154, {40003, 40004, 32856, 32857}, {32856, 32857}},   // coursework dialog
+    {148,
+     {32806, 32798, 32807, 32821, 32808, 32842, 32838, 32802, 40015, 32848, 32810, 32846, 40002, 40006, 32843,
+      32801, 40014, 32849, 57664},
+     {}},
+    {139, {32774, 32778, 32828}, {}},                     // course dialog
+    {152, {32833, 32832, 32837, 32860}, {32860}},         // instructors of one course
+    {153, {32833, 32837, 32860}, {32860}},                // all instructors
+    {154, {40003, 40004, 32856, 32857}, {32856, 32857}},  // coursework dialog
 };
 
 class TermwiseResMenuTest : public testing::TestWithParam<MenuCase> {};
@@ -215,12 +227,15 @@ TEST_P(TermwiseResMenuTest, IssuesExactlyItsCommands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, TermwiseResMenuTest, testing::ValuesIn(kMenuCases),
-                         [](const testing::TestParamInfo<MenuCase>& info) { return "Menu" + std::to_string(info.param.id); });
+                         [](const testing::TestParamInfo<MenuCase>& info) {
+                             return "Menu" + std::to_string(info.param.id);
+                         });
 
 const TermwiseResMenuItem* FindCommand(const TermwiseResMenuItem* items, unsigned count, unsigned command) {
     for (unsigned i = 0; i < count; ++i) {
         if (items[i].kind == TERMWISE_RES_MENU_ITEM && items[i].command == command) return &items[i];
-        if (const TermwiseResMenuItem* inner = FindCommand(items[i].children, items[i].childCount, command)) return inner;
+        if (const TermwiseResMenuItem* inner = FindCommand(items[i].children, items[i].childCount, command))
+            return inner;
     }
     return nullptr;
 }
@@ -243,7 +258,9 @@ TEST(TermwiseResMenuTest, UnknownMenuIsNull) {
 
 // ---- Images, toolbar, dialog ----
 
-unsigned Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned>(p[3]) << 24; }
+unsigned Le32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned>(p[3]) << 24;
+}
 
 struct JpegSize {
     unsigned width = 0, height = 0;
@@ -257,7 +274,10 @@ JpegSize ReadJpegSize(const unsigned char* p, unsigned size) {
     for (unsigned at = 2; at + 4 <= size;) {
         if (p[at] != 0xFF) return out;
         unsigned char marker = p[at + 1];
-        if (marker == 0xFF) { ++at; continue; }
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
         unsigned length = p[at + 2] << 8 | p[at + 3];
         bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
@@ -350,7 +370,8 @@ TEST(TermwiseResLoadTest, LoadsByPathAndExportsOnlyTheInterface) {
     ASSERT_TRUE(version && string);
     EXPECT_EQ(version(), TERMWISE_RES_API_VERSION);
     EXPECT_EQ(std::u16string(string(65012)), u"Termwise");
-    for (const char* name : {"TermwiseRes_Menu", "TermwiseRes_Toolbar", "TermwiseRes_Image", "TermwiseRes_Dialog"})
+    for (const char* name :
+         {"TermwiseRes_Menu", "TermwiseRes_Toolbar", "TermwiseRes_Image", "TermwiseRes_Dialog"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     EXPECT_EQ(dlsym(library, "_ZN12termwise_res8kStringsE"), nullptr);
     EXPECT_EQ(dlclose(library), 0);
@@ -362,10 +383,10 @@ TEST(TermwiseResHelpTest, HasEveryTopicOnce) {
     std::ifstream in(TERMWISE_RES_HELP_FILE, std::ios::binary);
     ASSERT_TRUE(in) << TERMWISE_RES_HELP_FILE;
     std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* topic : {"main_contents", "TabOrderDlg", "DatabaseOptionsDlg", "SemesterDlg",
-                              "ArchiveSemesterDlg", "CourseDlg", "InstructorDlg", "BuildingDlg", "CourseOrderDlg",
-                              "CourseworkDlg", "GradingDlg", "GradePredictionDlg", "ProgressReportDlg",
-                              "InstitutionDlg", "ReportCardDlg"}) {
+    for (const char* topic :
+         {"main_contents", "TabOrderDlg", "DatabaseOptionsDlg", "SemesterDlg", "ArchiveSemesterDlg",
+          "CourseDlg", "InstructorDlg", "BuildingDlg", "CourseOrderDlg", "CourseworkDlg", "GradingDlg",
+          "GradePredictionDlg", "ProgressReportDlg", "InstitutionDlg", "ReportCardDlg"}) {
         std::string anchor = std::string("<a name=\"") + topic + "\"";
         std::size_t first = html.find(anchor);
         EXPECT_NE(first, std::string::npos) << topic;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "Mounts.h"
 #include "StoreTestUtil.h"
 #include "WriteScope.h"
 
@@ -136,6 +139,85 @@ TEST(StoreCrash, KilledWriterLosesNoReportedWrite) {
         ASSERT_EQ(IntegrityCheck(path), "ok") << "round " << round;
     }
     EXPECT_GT(reported.size(), static_cast<std::size_t>(iterations) / 4);  // the writer did get work done
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A writer killed inside an open write scope leaves a hot journal: the next mount rolls it back (the
+// scope's records are gone, earlier ones stay); beside a file that is not a volume the same journal is
+// left alone and so is the file.
+TEST(StoreCrash, HotJournalIsRolledBackOnlyForAVolume) {
+    auto path = device::Root() / TestFileName();
+    CEOID db = 0;
+    {
+        MountedVolume v(TestFileName());
+        db = store::CreateDatabase(v.guid(), u"Log", 1, 1, &kSort);
+        TestDb t;
+        ASSERT_TRUE(t.OpenIn(v.guid(), db, &kSort));
+        ASSERT_TRUE(t.AddRecord(Rec({ULong(1, 1)})));
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        CEGUID guid;
+        TestDb t;
+        if (!store::MountVolume(path, &guid) || !t.OpenIn(guid, db, &kSort)) _exit(3);
+        // A tiny page cache makes the open transaction spill into the file, which first syncs the
+        // journal: from then on the journal is hot (a journal never synced is ignored by SQLite).
+        sqlite3_exec(store::FindVolume(guid)->Db(), "PRAGMA cache_size=2", nullptr, nullptr, nullptr);
+        CWriteScope scope;
+        for (DWORD i = 2; i < 400; ++i)
+            if (!t.AddRecord(Rec({ULong(1, i), Str(2, u"uncommitted")}))) _exit(4);
+        char ready = 'r';
+        if (write(fds[1], &ready, 1) != 1) _exit(5);
+        pause();
+        _exit(6);
+    }
+    char ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, 1), 1);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(fds[0]);
+    close(fds[1]);
+    auto journal = std::filesystem::path(path.string() + "-journal");
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    ASSERT_NE(ReadFile(journal).substr(0, 8), std::string(8, '\0'));  // hot: the journal was synced
+
+    // Beside a file that is not a volume, the journal is not touched.
+    auto other = device::Root() / TestFileName(".other");
+    {
+        std::ofstream out(other, std::ios::binary);
+        out << "not a volume at all, though a journal lies beside it";
+    }
+    std::filesystem::copy_file(journal, other.string() + "-journal");
+    std::string otherBytes = ReadFile(other), journalBytes = ReadFile(journal);
+    CEGUID guid;
+    EXPECT_FALSE(store::MountVolume(other, &guid));
+    EXPECT_EQ(Err(), "NOT_A_VOLUME");
+    EXPECT_EQ(ReadFile(other), otherBytes);
+    EXPECT_EQ(ReadFile(other.string() + "-journal"), journalBytes);
+
+    MountedVolume v(TestFileName());
+    ASSERT_TRUE(v.ok()) << Err() << " " << store::LastErrorMessage();
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    TestDb t;
+    ASSERT_TRUE(t.OpenIn(v.guid(), db, &kSort));
+    std::vector<DWORD> values;
+    for (BOOL on = t.SeekToFirst(); on; on = t.SeekToNext()) {
+        CCeDBRecord r;
+        ASSERT_TRUE(t.ReadCurrent(r));
+        values.push_back(r.Find(1)->GetULong());
+    }
+    EXPECT_EQ(values, std::vector<DWORD>{1});
+    EXPECT_EQ(IntegrityCheck(path), "ok");
 }
 
 }  // namespace

@@ -217,9 +217,13 @@ Error CheckReadOnly(const std::filesystem::path& path, bool* needsRecovery, std:
     if (why->empty()) *why = LastErrorMessage();
     int extended = sqlite3_extended_errcode(db);
     sqlite3_close(db);
-    if (error == Error::kReadOnly && extended == SQLITE_READONLY_ROLLBACK && HeaderIsVolume(path)) {
-        *needsRecovery = true;
-        return Error::kNone;
+    if (error == Error::kReadOnly && extended == SQLITE_READONLY_ROLLBACK) {
+        if (HeaderIsVolume(path)) {
+            *needsRecovery = true;
+            return Error::kNone;
+        }
+        *why = "not a volume (a rollback journal lies beside it; both are left alone)";
+        return Error::kNotAVolume;
     }
     return error;
 }

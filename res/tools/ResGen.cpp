@@ -42,7 +42,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 bool Utf8ToUtf16(const std::string& in, std::u16string& out) {
     for (std::size_t i = 0; i < in.size();) {
         unsigned char c = static_cast<unsigned char>(in[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = c < 0x80             ? 0
+                    : (c & 0xE0) == 0xC0 ? 1
+                    : (c & 0xF0) == 0xE0 ? 2
+                    : (c & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= in.size()) return false;
         char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
@@ -64,12 +68,15 @@ bool Utf8ToUtf16(const std::string& in, std::u16string& out) {
 }
 
 unsigned ParseNumber(const std::string& where, const std::string& text) {
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         Fail(where, "'" + text + "' is not a number");
     return static_cast<unsigned>(std::stoul(text));
 }
 
-std::string Where(const std::string& path, std::size_t index) { return path + ":" + std::to_string(index + 1); }
+std::string Where(const std::string& path, std::size_t index) {
+    return path + ":" + std::to_string(index + 1);
+}
 
 // ---- strings.txt: "<number>\t<text>" ----
 
@@ -82,12 +89,23 @@ std::string Unescape(const std::string& where, const std::string& text) {
         }
         char next = i + 1 < text.size() ? text[++i] : '\0';
         switch (next) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 's': out += ' '; break;
-        case '\\': out += '\\'; break;
-        default: Fail(where, std::string("unknown escape \\") + next);
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 's':
+                out += ' ';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            default:
+                Fail(where, std::string("unknown escape \\") + next);
         }
     }
     return out;
@@ -102,12 +120,15 @@ std::map<unsigned, std::u16string> ReadStrings(const std::string& path) {
         std::size_t tab = line.find('\t');
         if (tab == std::string::npos) Fail(Where(path, i), "expected <number><TAB><text>");
         // Editors drop trailing blanks silently; a text that needs one spells it \s.
-        if (line.back() == ' ' || line.back() == '\t') Fail(Where(path, i), "trailing blank; write a wanted one as \\s");
+        if (line.back() == ' ' || line.back() == '\t')
+            Fail(Where(path, i), "trailing blank; write a wanted one as \\s");
         unsigned id = ParseNumber(Where(path, i), line.substr(0, tab));
         std::u16string text;
-        if (!Utf8ToUtf16(Unescape(Where(path, i), line.substr(tab + 1)), text)) Fail(Where(path, i), "text is not UTF-8");
+        if (!Utf8ToUtf16(Unescape(Where(path, i), line.substr(tab + 1)), text))
+            Fail(Where(path, i), "text is not UTF-8");
         if (text.empty()) Fail(Where(path, i), "empty text");
-        if (!strings.emplace(id, text).second) Fail(Where(path, i), "string " + std::to_string(id) + " defined twice");
+        if (!strings.emplace(id, text).second)
+            Fail(Where(path, i), "string " + std::to_string(id) + " defined twice");
     }
     return strings;
 }
@@ -160,23 +181,30 @@ std::u16string MenuText(const std::string& where, const std::string& text, const
 }
 
 class MenuReader {
-public:
-    MenuReader(std::string path, Resources& res) : m_path(std::move(path)), m_res(res), m_lines(SplitLines(ReadFile(m_path))) {}
+  public:
+    MenuReader(std::string path, Resources& res)
+        : m_path(std::move(path)), m_res(res), m_lines(SplitLines(ReadFile(m_path))) {}
 
     void Run() {
         for (m_at = 0; m_at < m_lines.size();) {
-            if (Skippable(m_lines[m_at])) { ++m_at; continue; }
+            if (Skippable(m_lines[m_at])) {
+                ++m_at;
+                continue;
+            }
             if (Indent(m_lines[m_at]) != 0) Fail(Here(), "a menu entry outside a menu or toolbar");
             auto [word, rest] = Head(m_lines[m_at]);
             std::string where = Here();
             ++m_at;
-            if (word == "menu") ReadMenu(where, rest);
-            else if (word == "toolbar") ReadToolbar(where, rest);
-            else Fail(where, "expected 'menu' or 'toolbar'");
+            if (word == "menu")
+                ReadMenu(where, rest);
+            else if (word == "toolbar")
+                ReadToolbar(where, rest);
+            else
+                Fail(where, "expected 'menu' or 'toolbar'");
         }
     }
 
-private:
+  private:
     static bool Skippable(const std::string& line) {
         std::size_t first = line.find_first_not_of(' ');
         return first == std::string::npos || line[first] == '#';
@@ -189,7 +217,8 @@ private:
         while (m_at < m_lines.size() && Skippable(m_lines[m_at])) ++m_at;
         if (m_at == m_lines.size()) return 0;
         std::size_t indent = Indent(m_lines[m_at]);
-        if (indent % 2 != 0 || m_lines[m_at].find('\t') != std::string::npos) Fail(Here(), "indent with two spaces per level, no tabs");
+        if (indent % 2 != 0 || m_lines[m_at].find('\t') != std::string::npos)
+            Fail(Here(), "indent with two spaces per level, no tabs");
         return indent / 2;
     }
 
@@ -226,7 +255,8 @@ private:
         unsigned id = ParseNumber(where, rest);
         std::vector<MenuNode> entries = ReadEntries(1);
         if (entries.empty()) Fail(where, "empty menu");
-        if (!m_res.menus.emplace(id, std::move(entries)).second) Fail(where, "menu " + rest + " defined twice");
+        if (!m_res.menus.emplace(id, std::move(entries)).second)
+            Fail(where, "menu " + rest + " defined twice");
     }
 
     void ReadToolbar(const std::string& where, const std::string& rest) {
@@ -252,7 +282,8 @@ private:
         }
         if (PeekDepth() > 1) Fail(Here(), "toolbar entries do not nest");
         if (bar.buttons.empty()) Fail(where, "empty toolbar");
-        if (!m_res.toolbars.emplace(bar.id, std::move(bar)).second) Fail(where, "toolbar " + id + " defined twice");
+        if (!m_res.toolbars.emplace(bar.id, std::move(bar)).second)
+            Fail(where, "toolbar " + id + " defined twice");
     }
 
     std::string m_path;
@@ -270,7 +301,7 @@ struct Image {
 };
 
 class Emitter {
-public:
+  public:
     explicit Emitter(std::ostream& out) : m_out(out) {}
 
     // Emits a null-terminated UTF-16 array and returns its name. Numbers instead of a u"" literal keep
@@ -294,8 +325,9 @@ public:
         m_out << "static const TermwiseResMenuItem " << name << "[] = {\n";
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const MenuNode& node = entries[i];
-            m_out << "    {" << node.kind << "u, " << (node.checkable ? "TERMWISE_RES_MENU_CHECKABLE" : "0u") << ", "
-                  << node.command << "u, " << texts[i] << ", " << children[i] << ", " << node.children.size() << "u},\n";
+            m_out << "    {" << node.kind << "u, " << (node.checkable ? "TERMWISE_RES_MENU_CHECKABLE" : "0u")
+                  << ", " << node.command << "u, " << texts[i] << ", " << children[i] << ", "
+                  << node.children.size() << "u},\n";
         }
         m_out << "};\n";
         return name;
@@ -312,7 +344,7 @@ public:
         return name;
     }
 
-private:
+  private:
     std::ostream& m_out;
     unsigned m_next = 0;
 };
@@ -331,7 +363,8 @@ void Emit(std::ostream& out, const Resources& res, const std::vector<Image>& ima
     std::vector<std::pair<unsigned, std::string>> menus;
     for (const auto& [id, entries] : res.menus) menus.emplace_back(id, emit.MenuLevel(entries));
     out << "const TermwiseResMenu kMenus[] = {\n";
-    for (const auto& [id, name] : menus) out << "    {" << id << "u, " << name << ", " << res.menus.at(id).size() << "u},\n";
+    for (const auto& [id, name] : menus)
+        out << "    {" << id << "u, " << name << ", " << res.menus.at(id).size() << "u},\n";
     out << "};\nconst unsigned kMenuCount = " << menus.size() << "u;\n\n";
 
     std::vector<std::string> buttonArrays;
@@ -341,22 +374,24 @@ void Emit(std::ostream& out, const Resources& res, const std::vector<Image>& ima
         std::string name = "kButtons" + std::to_string(id);
         out << "static const TermwiseResToolButton " << name << "[] = {\n";
         for (std::size_t i = 0; i < bar.buttons.size(); ++i)
-            out << "    {" << bar.buttons[i].command << "u, " << bar.buttons[i].image << "u, " << tips[i] << "},\n";
+            out << "    {" << bar.buttons[i].command << "u, " << bar.buttons[i].image << "u, " << tips[i]
+                << "},\n";
         out << "};\n";
         buttonArrays.push_back(name);
     }
     out << "const TermwiseResToolbar kToolbars[] = {\n";
     std::size_t index = 0;
     for (const auto& [id, bar] : res.toolbars)
-        out << "    {" << id << "u, " << bar.cellWidth << "u, " << bar.cellHeight << "u, " << buttonArrays[index++] << ", "
-            << bar.buttons.size() << "u},\n";
+        out << "    {" << id << "u, " << bar.cellWidth << "u, " << bar.cellHeight << "u, "
+            << buttonArrays[index++] << ", " << bar.buttons.size() << "u},\n";
     out << "};\nconst unsigned kToolbarCount = " << res.toolbars.size() << "u;\n\n";
 
     std::vector<std::string> byteArrays;
     for (const Image& image : images) byteArrays.push_back(emit.Bytes(image.bytes));
     out << "const ImageEntry kImages[] = {\n";
     for (std::size_t i = 0; i < images.size(); ++i)
-        out << "    {\"" << images[i].type << "\", " << images[i].id << "u, " << byteArrays[i] << ", " << images[i].bytes.size() << "u},\n";
+        out << "    {\"" << images[i].type << "\", " << images[i].id << "u, " << byteArrays[i] << ", "
+            << images[i].bytes.size() << "u},\n";
     out << "};\nconst unsigned kImageCount = " << images.size() << "u;\n\n}  // namespace termwise_res\n";
 }
 
@@ -371,13 +406,20 @@ int main(int argc, char** argv) {
         auto value = [&](int count) {
             if (i + count >= argc) Fail("arguments", arg + " needs " + std::to_string(count) + " value(s)");
         };
-        if (arg == "--strings") { value(1); stringsPath = argv[++i]; }
-        else if (arg == "--menus") { value(1); menusPath = argv[++i]; }
-        else if (arg == "--out") { value(1); outPath = argv[++i]; }
-        else if (arg == "--image") {
+        if (arg == "--strings") {
+            value(1);
+            stringsPath = argv[++i];
+        } else if (arg == "--menus") {
+            value(1);
+            menusPath = argv[++i];
+        } else if (arg == "--out") {
+            value(1);
+            outPath = argv[++i];
+        } else if (arg == "--image") {
             value(3);
             Image image{argv[i + 1], ParseNumber("arguments", argv[i + 2]), ReadFile(argv[i + 3])};
-            if (image.type.empty() || image.type.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+            if (image.type.empty() ||
+                image.type.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
                 Fail("arguments", "image type '" + image.type + "' must be upper-case letters");
             if (image.bytes.empty()) Fail(argv[i + 3], "empty image");
             for (const Image& other : images)
@@ -388,11 +430,14 @@ int main(int argc, char** argv) {
             Fail("arguments", "unknown argument " + arg);
         }
     }
-    if (stringsPath.empty() || menusPath.empty() || outPath.empty()) Fail("arguments", "--strings, --menus and --out are required");
+    if (stringsPath.empty() || menusPath.empty() || outPath.empty())
+        Fail("arguments", "--strings, --menus and --out are required");
 
     res.strings = ReadStrings(stringsPath);
     MenuReader(menusPath, res).Run();
-    std::sort(images.begin(), images.end(), [](const Image& a, const Image& b) { return a.type != b.type ? a.type < b.type : a.id < b.id; });
+    std::sort(images.begin(), images.end(), [](const Image& a, const Image& b) {
+        return a.type != b.type ? a.type < b.type : a.id < b.id;
+    });
 
     // Write beside the target and rename, so an interrupted run never leaves a half file behind.
     std::string temp = outPath + ".tmp";

@@ -29,8 +29,8 @@ ScopedTestRoot::~ScopedTestRoot() {
 }
 
 std::filesystem::path BuildDir() {
-    const char* dir = std::getenv("TERMWISE_BUILD_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+    if (const char* dir = std::getenv("TERMWISE_BUILD_DIR")) return dir;
+    return TERMWISE_BUILD_BIN_DIR;
 }
 
 }  // namespace termwise_testing

@@ -20,7 +20,7 @@ private:
     bool m_hadPrevious = false;
 };
 
-// The folder the build puts its programs and libraries in ($TERMWISE_BUILD_DIR, set by CTest).
+// The folder the build puts its programs and libraries in ($TERMWISE_BUILD_DIR overrides it).
 std::filesystem::path BuildDir();
 
 }  // namespace termwise_testing
