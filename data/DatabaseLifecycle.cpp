@@ -224,8 +224,11 @@ extern "C" int DeleteDatabase() {
     CDataTable::GetMount()->Unmount();
     CString path = GetDatabasePath();
     if (!path.IsEmpty()) {
+        // A rollback journal left by a crash belongs to the deleted volume; left behind, it would be
+        // played back into the next volume created at this path.
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::path(path.ToUtf8()), ignored);
+        std::filesystem::remove(std::filesystem::path(path.ToUtf8() + "-journal"), ignored);
     }
     return 1;
 }

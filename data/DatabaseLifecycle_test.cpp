@@ -1,6 +1,7 @@
 #include "DatabaseLifecycle.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -237,12 +238,16 @@ TEST_F(LifecycleTest, UnregisterRemovesTodayKeyAndVolumeEvenWithTablesMissing) {
         EXPECT_TRUE(table->Open() && table->DeleteTable());
     }
 
+    const std::filesystem::path journal = m_databaseFile.string() + "-journal";
+    std::ofstream(journal).close();
+
     EXPECT_EQ(DllUnregisterServer(), 0);
     EXPECT_FALSE(
         registry::KeyExists(registry::Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items\\Termwise"));
     EXPECT_TRUE(registry::KeyExists(registry::Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items"));
     EXPECT_TRUE(registry::KeyExists(registry::Hive::kCurrentUser, u"Software\\Termwise"));
     EXPECT_FALSE(std::filesystem::exists(m_databaseFile));
+    EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
 // Without a database path every table lives in the object store, and DeleteDatabase removes them there.
