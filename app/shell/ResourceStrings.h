@@ -1,0 +1,14 @@
+// The program's texts come from the resource library, looked up by number.
+#pragma once
+
+#include "CString.h"
+
+// The text of string resource `id` of the program's resource library; empty when the library or the
+// string is missing. The library is loaded by its bare file name on the first lookup and stays loaded
+// until FreeResourceLibrary or the end of the process.
+CString LoadResString(unsigned id);
+
+// Loads the resource library now when it is not loaded yet; FALSE when it cannot be loaded (a later
+// lookup tries again).
+int LoadResourceLibrary();
+void FreeResourceLibrary();
