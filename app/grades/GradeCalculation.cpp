@@ -232,9 +232,9 @@ void CalculateCurrentGrade(DWORD courseID) {
     CCourseTable course;
     if (!course.Open()) return;
     course.SetFilter(1, CCourseTable::kPropCurrentGrade);
-    // An unchanged grade is not written again: a durable write costs far more than the calculation,
-    // and the record has nothing new for replication.
-    if (course.MoveToRecord(courseID) && course.GetCurrentGrade() != grade) {
+    // Written even when unchanged: every recalculation counts as a change of the course record for
+    // replication, as the desktop companion has always seen it.
+    if (course.MoveToRecord(courseID)) {
         course.SetCurrentGrade(grade);
         course.UpdateRecord();
     }

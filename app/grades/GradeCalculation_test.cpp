@@ -220,7 +220,7 @@ CDataTable::RecordState CourseState(DWORD course, BOOL clear = FALSE) {
     return state;
 }
 
-TEST_F(GradeTablesTest, GradeStoredOnlyWhenChanged) {
+TEST_F(GradeTablesTest, EveryRecalculationStoresTheGrade) {
     const DWORD course = AddCourse("Course");
     const DWORD type = AddCwType(course);
     AddCoursework(course, type, 9, 10);
@@ -229,7 +229,7 @@ TEST_F(GradeTablesTest, GradeStoredOnlyWhenChanged) {
     EXPECT_EQ(CourseState(course, TRUE), CDataTable::RecordModified);
 
     ASSERT_EQ(Recalculate(course), "A- 90");
-    EXPECT_EQ(CourseState(course), CDataTable::RecordUnchanged);  // nothing new to write
+    EXPECT_EQ(CourseState(course, TRUE), CDataTable::RecordModified);  // written again, though unchanged
 
     AddCoursework(course, type, 5, 10);
     ASSERT_EQ(Recalculate(course), "C- 70");
