@@ -1,11 +1,32 @@
-// Everything the program offers its parts and its tests: program-wide state, courses and grades.
+// Everything the program offers its parts and its tests: program-wide state, courses and grades, and
+// the shell's shared controls and lists.
 #pragma once
 
 #include "AppState.h"
+#include "CheckList.h"
+#include "ColorLabel.h"
 #include "CourseLifecycle.h"
+#include "DayToggle.h"
 #include "GradeCalculation.h"
 #include "GradeFormat.h"
 #include "GradePointAverage.h"
+#include "IButtonListener.h"
+#include "IComboListener.h"
+#include "IEditListener.h"
+#include "IEditorListener.h"
+#include "ILabelListener.h"
+#include "IListListener.h"
+#include "InlineEditor.h"
+#include "MultiLineEdit.h"
+#include "NotifyButton.h"
+#include "NotifyComboBox.h"
+#include "NumberText.h"
+#include "NumericEdit.h"
 #include "OrderQueries.h"
+#include "OwnerDrawList.h"
+#include "Picture.h"
 #include "ResourceStrings.h"
+#include "Tokenizer.h"
+#include "ValueEditor.h"
+#include "ValueList.h"
 #include "WhatIfState.h"

@@ -1,0 +1,45 @@
+// A decoded picture (JPEG, PNG or any format Qt reads) from a numbered resource, drawn at its natural
+// size, stretched, or with one colour left out.
+#pragma once
+
+#include <QImage>
+
+#include "CString.h"
+#include "Color.h"
+#include "Resources.h"
+#include "Types.h"
+
+class QPainter;
+
+class CPicture {
+public:
+    // Stands for "the colour of the picture's top-left pixel" in DrawTransparent.
+    static constexpr COLORREF kTopLeftColor = RGB(192, 192, 192);
+
+    // Decodes resource `id` of type `type` ("IMAGE") of `module` (null: the program file's own).
+    // TRUE on success; when the same resource of the same module is already held, TRUE at once
+    // without decoding it again. FALSE when the resource is missing or cannot be decoded; the
+    // picture is then unloaded.
+    BOOL LoadFromResource(unsigned id, const CString& type, const ui::ResourceModule* module = nullptr);
+
+    BOOL IsLoaded() const { return !m_image.isNull(); }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    const QImage& GetImage() const { return m_image; }
+
+    // Draws at (x, y): at natural size when width and height are -1, otherwise stretched to them. An
+    // unloaded picture draws nothing.
+    void Draw(QPainter& painter, int x, int y, int width = -1, int height = -1) const;
+    // As Draw, leaving out every pixel of colour `transparent` (kTopLeftColor: of the top-left pixel's
+    // colour); a width or height of -1 is the picture's own.
+    void DrawTransparent(QPainter& painter, int x, int y, int width, int height, COLORREF transparent) const;
+
+private:
+    CString m_fileName;  // empty for resource pictures
+    const ui::ResourceModule* m_module = nullptr;
+    unsigned m_resourceId = 0;
+    CString m_type;
+    int m_height = 0;
+    int m_width = 0;
+    QImage m_image;
+};

@@ -1,0 +1,101 @@
+#include "Commands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "QtText.h"
+
+namespace ui {
+
+void CmdUI::ApplyTo(QAction* action) const {
+    if (m_enable >= 0) action->setEnabled(m_enable != 0);
+    if (m_check >= 0) {
+        action->setCheckable(true);
+        action->setChecked(m_check != 0);
+    }
+    if (m_hasText) action->setText(ToQString(m_text));
+}
+
+QAction* MakeCommandAction(const CString& text, int id, QObject* parent) {
+    auto* action = new QAction(ToQString(text), parent);
+    action->setData(id);
+    return action;
+}
+
+int CommandIdOf(const QAction* action) {
+    if (!action || action->menu()) return 0;
+    return action->data().toInt();
+}
+
+void FillMenu(QMenu* menu, const std::vector<MenuItemDesc>& items, ICommandTarget* target) {
+    for (const MenuItemDesc& item : items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+        } else if (!item.children.empty()) {
+            QMenu* sub = menu->addMenu(ToQString(item.text));
+            FillMenu(sub, item.children, target);
+        } else {
+            QAction* action = MakeCommandAction(item.text, item.id, menu);
+            action->setCheckable(item.checkable);
+            QObject::connect(action, &QAction::triggered, menu, [target, id = item.id] { target->OnCommand(id); });
+            menu->addAction(action);
+        }
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, target] { UpdateMenu(menu, target); });
+}
+
+void FillMenuBar(QMenuBar* bar, const MenuDesc& desc, ICommandTarget* target) {
+    bar->clear();
+    for (const MenuItemDesc& item : desc) {
+        if (item.IsSeparator()) {
+            bar->addSeparator();
+        } else if (!item.children.empty()) {
+            QMenu* menu = bar->addMenu(ToQString(item.text));
+            FillMenu(menu, item.children, target);
+        } else {
+            // A command directly on the bar, as the handheld's soft keys have.
+            QAction* action = MakeCommandAction(item.text, item.id, bar);
+            QObject::connect(action, &QAction::triggered, bar, [target, id = item.id] { target->OnCommand(id); });
+            bar->addAction(action);
+        }
+    }
+}
+
+namespace {
+
+QAction* FirstCommandItem(const QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (CommandIdOf(action) != 0) return action;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void UpdateMenu(QMenu* menu, ICommandTarget* target) {
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu()) {
+            UpdateMenu(sub, target);
+            if (QAction* first = FirstCommandItem(sub)) action->setEnabled(first->isEnabled());
+            continue;
+        }
+        const int id = CommandIdOf(action);
+        if (id == 0) continue;
+        CmdUI cmdUI(id);
+        target->OnUpdateCommand(cmdUI);
+        cmdUI.ApplyTo(action);
+    }
+}
+
+QAction* FindCommandAction(const QWidget* root, int id) {
+    if (!root) return nullptr;
+    QList<QAction*> actions = root->actions();
+    for (QWidget* child : root->findChildren<QWidget*>()) actions += child->actions();
+    for (QAction* action : actions) {
+        if (CommandIdOf(action) == id) return action;
+    }
+    return nullptr;
+}
+
+}  // namespace ui

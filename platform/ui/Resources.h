@@ -1,0 +1,28 @@
+// Numbered resources (images and other data) by module: the program file's own, built in with Qt's
+// resource system, or those of a loaded resource library.
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+#include "CString.h"
+
+namespace ui {
+
+class ResourceModule {
+public:
+    virtual ~ResourceModule() = default;
+    // The bytes of resource `id` of type `type` ("IMAGE"); empty when the module has none.
+    virtual std::optional<QByteArray> FindResource(unsigned id, const CString& type) const = 0;
+};
+
+// The program file's own resources: the Qt resource ":/<type>/<id>" (":/IMAGE/163").
+const ResourceModule& ProgramResources();
+
+// `module`, or the program file's own resources when it is null (the handheld's module 0).
+inline const ResourceModule& ModuleOrProgram(const ResourceModule* module) {
+    return module ? *module : ProgramResources();
+}
+
+}  // namespace ui
