@@ -21,7 +21,7 @@ namespace help {
 namespace {
 
 namespace fs = std::filesystem;
-using termwise_testing::WaitUntil;
+using termwise_testing::WaitFor;
 
 QString Installed(const QString& name) {
     return QDir(QString::fromStdString(device::InstallFolder().string())).absoluteFilePath(name);

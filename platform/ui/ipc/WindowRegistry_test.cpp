@@ -25,7 +25,7 @@ namespace ui {
 namespace {
 
 namespace fs = std::filesystem;
-using termwise_testing::WaitUntil;
+using termwise_testing::WaitFor;
 
 // Another process owning one window with the given title; killed if a test leaves it running.
 class ChildWindow {
