@@ -5,7 +5,7 @@
 set(TERMWISE_STAGE_DIR ${PROJECT_BINARY_DIR}/package)
 
 set(stage_targets "")
-foreach(target Termwise TermwiseData TermwiseRes TermwiseUpgrade TermwiseToday setup)
+foreach(target Termwise PegHelp TermwiseData TermwiseRes TermwiseUpgrade TermwiseToday setup)
   if(TARGET ${target})
     list(APPEND stage_targets ${target})
   endif()

@@ -175,7 +175,7 @@ TEST(PictureTest, MissingOrBrokenResourceLeavesItUnloaded) {
     EXPECT_FALSE(picture.LoadFromResource(4, u"IMAGE", &module));
     EXPECT_FALSE(picture.LoadFromResource(5, u"IMAGE", &module));
     EXPECT_FALSE(picture.IsLoaded());
-    EXPECT_FALSE(picture.LoadFromResource(163, u"IMAGE")) << "the test program has no pictures of its own";
+    EXPECT_FALSE(picture.LoadFromResource(999, u"IMAGE")) << "the program file has no picture 999";
     QImage canvas(4, 4, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);

@@ -2,6 +2,20 @@
 
 #include <QPainter>
 
+namespace {
+
+// The format named by the data's first bytes, so that Qt loads only that format's reader instead of
+// asking every image plugin whether it can read the data; null lets Qt find out.
+const char* FormatOf(const QByteArray& data) {
+    if (data.startsWith("\x89PNG")) return "PNG";
+    if (data.startsWith("\xFF\xD8\xFF")) return "JPEG";
+    if (data.startsWith("BM")) return "BMP";
+    if (data.startsWith("GIF8")) return "GIF";
+    return nullptr;
+}
+
+}  // namespace
+
 BOOL CPicture::LoadFromResource(unsigned id, const CString& type, const ui::ResourceModule* module) {
     const ui::ResourceModule* source = &ui::ModuleOrProgram(module);
     if (IsLoaded()) {
@@ -12,7 +26,7 @@ BOOL CPicture::LoadFromResource(unsigned id, const CString& type, const ui::Reso
     const std::optional<QByteArray> data = source->FindResource(id, type);
     if (!data) return FALSE;
     QImage image;
-    if (!image.loadFromData(*data)) return FALSE;
+    if (!image.loadFromData(*data, FormatOf(*data))) return FALSE;
     m_image = std::move(image);
     m_width = m_image.width();
     m_height = m_image.height();

@@ -4,15 +4,13 @@
 
 namespace {
 
-// The handheld's "TermwiseRes.dll", found by its bare name beside the program.
-constexpr const char* kResourceLibrary = "libTermwiseRes.so";
-
 module::Handle g_resourceLibrary = nullptr;
 
 }  // namespace
 
 int LoadResourceLibrary() {
-    if (!g_resourceLibrary) g_resourceLibrary = module::Load(kResourceLibrary);
+    // Loaded by its bare file name, which module::Load looks for beside the running program first.
+    if (!g_resourceLibrary) g_resourceLibrary = module::Load(module::MapFileName("TermwiseRes.dll"));
     return g_resourceLibrary ? 1 : 0;
 }
 
@@ -25,3 +23,5 @@ CString LoadResString(unsigned id) {
     if (!LoadResourceLibrary()) return CString();
     return module::LoadStringResource(g_resourceLibrary, id);
 }
+
+module::Handle GetResourceHandle() { return g_resourceLibrary; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CString.h"
+#include "Module.h"
 
 // The text of string resource `id` of the program's resource library; empty when the library or the
 // string is missing. The library is loaded by its bare file name on the first lookup and stays loaded
@@ -12,3 +13,7 @@ CString LoadResString(unsigned id);
 // lookup tries again).
 int LoadResourceLibrary();
 void FreeResourceLibrary();
+
+// The loaded resource library, the source of every numbered text, menu, toolbar and picture of the
+// program; null while it is not loaded. Not owned: valid until FreeResourceLibrary.
+module::Handle GetResourceHandle();

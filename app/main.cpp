@@ -1,0 +1,24 @@
+// Termwise: the program. Makes the process-wide objects in their order, runs the start step, the
+// message loop and the exit step, and lets the objects go in reverse order.
+#include <QApplication>
+
+#include "AppState.h"
+#include "TermwiseApp.h"
+#include "WhatIfState.h"
+
+int main(int argc, char** argv) {
+    QApplication qtApp(argc, argv);
+    int code = 0;
+    {
+        CTermwiseApp app;
+        // The program's first table: opening it mounts the database volume at the database path.
+        g_appState.Open();
+        CWhatIfState::Instance();
+        code = app.InitInstance() ? app.Run() : 1;
+        code = app.ExitInstance(code);
+    }
+    // Closes g_appState and lets go of the volume while the data library is whole, rather than leaving it
+    // to the order in which the libraries' static objects go.
+    ReleaseDatabase();
+    return code;
+}

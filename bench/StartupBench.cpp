@@ -1,0 +1,70 @@
+// Start-up to the first painted main window: the installed Termwise program against a bare Qt program
+// that opens one empty window, both started offscreen as child processes in the same run. Each prints
+// "painted" from its first paint event; the time is from the start of the process to that line.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A device root with the package installed, shared by every run of the benchmark.
+QString DeviceRoot() {
+    static std::unique_ptr<QTemporaryDir> root;
+    if (!root) {
+        root = std::make_unique<QTemporaryDir>();
+        qputenv("TERMWISE_ROOT", root->path().toUtf8());
+        QProcess install;
+        install.start(QStringLiteral(TERMWISE_INSTALLER), {QStringLiteral("install"), QStringLiteral(TERMWISE_PACKAGE_DIR)});
+        if (!install.waitForFinished(60000) || install.exitCode() != 0) std::abort();
+    }
+    return root->path();
+}
+
+// Starts `program` and waits for its "painted" line; kills it afterwards (outside the timing).
+void StartUntilPainted(benchmark::State& state, const QString& program) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TERMWISE_ROOT"), DeviceRoot());
+    environment.insert(QStringLiteral("TERMWISE_REPORT_PAINT"), QStringLiteral("1"));
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        bool painted = false;
+        while (!painted && process.waitForReadyRead(20000)) {
+            while (process.canReadLine()) painted = painted || process.readLine().startsWith("painted");
+        }
+        state.PauseTiming();
+        if (!painted) state.SkipWithError("the program did not paint");
+        process.kill();
+        process.waitForFinished(10000);
+        state.ResumeTiming();
+        if (!painted) break;
+    }
+}
+
+void BM_BareQtWindow(benchmark::State& state) { StartUntilPainted(state, QStringLiteral(BARE_WINDOW_PROGRAM)); }
+
+void BM_Termwise(benchmark::State& state) {
+    StartUntilPainted(state, DeviceRoot() + QStringLiteral("/Program Files/Termwise/Termwise"));
+}
+
+// Run with --benchmark_enable_random_interleaving=true so both see the same machine load.
+BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
+BENCHMARK(BM_Termwise)->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
