@@ -1,16 +1,19 @@
 // CalculateCurrentGrade for a large course against a plain walk of the same coursework through the
 // store, in one run: the ratio of the two is the cost of the grade logic over reading its data.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include "AppFixture.h"
-#include "TermwiseData.h"
 #include "Termwise.h"
+#include "TermwiseData.h"
 
 namespace {
 
@@ -23,11 +26,13 @@ DWORD g_course = 0;
 void BuildCourse() {
     g_course = apptest::AddCourse("Large", CGradingPolicyTable::WeightByPoints);
     for (int t = 0; t < kTypes; ++t) {
-        const DWORD type = apptest::AddCwType(g_course, 5.0, t < kTypesWithDrops ? 2 : 0, static_cast<WORD>(t));
+        const DWORD type =
+            apptest::AddCwType(g_course, 5.0, t < kTypesWithDrops ? 2 : 0, static_cast<WORD>(t));
         for (int i = 0; i < kPerType; ++i) {
             const double possible = 10.0 + (i % 7);
             const double score = i % 10 == 9 ? -1.0 : (i * 37 % 11) * possible / 10.0;
-            apptest::AddCoursework(g_course, type, score, possible, 1.0 + i % 3, static_cast<WORD>(i % 2 * 100));
+            apptest::AddCoursework(g_course, type, score, possible, 1.0 + i % 3,
+                                   static_cast<WORD>(i % 2 * 100));
         }
     }
 }
@@ -39,6 +44,33 @@ void BM_CalculateCurrentGrade(benchmark::State& state) {
     state.counters["grade"] = GetCurrentGradeFromCourseID(g_course);
 }
 BENCHMARK(BM_CalculateCurrentGrade)->Unit(benchmark::kMillisecond);
+
+// The same after the stored grade was changed, so that every calculation writes the course record.
+void BM_CalculateCurrentGradeWithWrite(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            CCourseTable course;
+            course.Open();
+            course.MoveToRecord(g_course);
+            course.SetCurrentGrade(-1.0);
+            course.UpdateRecord();
+        }
+        state.ResumeTiming();
+        CalculateCurrentGrade(g_course);
+    }
+}
+BENCHMARK(BM_CalculateCurrentGradeWithWrite)->Unit(benchmark::kMillisecond);
+
+// What-if mode: the calculation without any write.
+void BM_CalculateCurrentGradeWhatIf(benchmark::State& state) {
+    CWhatIfState::Instance().SetActive(TRUE);
+    for (auto _ : state) {
+        CalculateCurrentGrade(g_course);
+    }
+    CWhatIfState::Instance().SetActive(FALSE);
+}
+BENCHMARK(BM_CalculateCurrentGradeWhatIf)->Unit(benchmark::kMillisecond);
 
 // Baseline: every coursework of the course read once through the store, the same properties.
 void BM_WalkCoursework(benchmark::State& state) {
@@ -64,6 +96,66 @@ void BM_WalkCoursework(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkCoursework)->Unit(benchmark::kMillisecond);
 
+// Prints each benchmark's mean real and CPU times as ratios to the plain walk once all have run. On a
+// shared machine the CPU ratio is the steadier one; the real ratio also holds the disk's flushes.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            Mean& mean = m_means[run.run_name.function_name];
+            mean.real += run.GetAdjustedRealTime();
+            mean.cpu += run.GetAdjustedCPUTime();
+            ++mean.count;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto base = m_means.find("BM_WalkCoursework");
+        if (base == m_means.end()) return;
+        const Mean& walk = base->second;
+        for (const auto& [name, mean] : m_means) {
+            std::printf("%-36s real %6.2fx  cpu %6.2fx the walk\n", name.c_str(),
+                        (mean.real / mean.count) / (walk.real / walk.count),
+                        (mean.cpu / mean.count) / (walk.cpu / walk.count));
+        }
+    }
+
+  private:
+    struct Mean {
+        double real = 0.0;
+        double cpu = 0.0;
+        int count = 0;
+    };
+    std::map<std::string, Mean> m_means;
+};
+
+// Second baseline: the same coursework read the way the grade reads it, one seek per coursework type.
+// Its distance to the plain walk is the store's cost of the per-type seeks; the grade's distance to it
+// is the cost of the grade logic itself.
+void BM_WalkByType(benchmark::State& state) {
+    IdPositionList types;
+    GetCwTypesInOrder(g_course, types);
+    for (auto _ : state) {
+        CCourseworkTable coursework;
+        coursework.Open(CCourseworkTable::kPropCwTypeID);
+        coursework.SetFilter(5, CCourseworkTable::kPropCompleted, CCourseworkTable::kPropScore,
+                             CCourseworkTable::kPropPossible, CCourseworkTable::kPropCwTypeID,
+                             CCourseworkTable::kPropWeight);
+        double sum = 0.0;
+        for (const IdPosition& t : types) {
+            CCeDBProp seek(CCourseworkTable::kPropCwTypeID, CCeDBProp::Type_ULong);
+            seek.SetULong(t.id);
+            coursework.SetSeekValue(&seek, CDataTable::SeekEqual);
+            for (BOOL more = coursework.MoveFirst(); more; more = coursework.MoveNext())
+                sum += coursework.GetScore() + coursework.GetPossible();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_WalkByType)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +168,8 @@ int main(int argc, char** argv) {
     BuildCourse();
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     apptest::StopDatabase();

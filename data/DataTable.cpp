@@ -107,17 +107,17 @@ BOOL CDataTable::ReadCurrent() {
 }
 
 BOOL CDataTable::MoveFirst() {
-    BOOL positioned = m_db.SeekToFirst();
-    if (m_bSeekActive) {
-        switch (m_seekType) {
-            case SeekEqual:
-                positioned = m_db.SeekToFirstEqual(m_seekValue);
-                break;
-            case SeekGreater:
-            case SeekGreaterOrEqual:
-                positioned = m_db.SeekToAtLeast(m_seekValue);
-                break;
-        }
+    BOOL positioned = FALSE;
+    // A seek of a known type replaces the position entirely, so the walk to the first record is only
+    // made when it is the answer: it would be a wasted lookup on every keyed read.
+    const bool seeks = m_bSeekActive && (m_seekType == SeekEqual || m_seekType == SeekGreater ||
+                                         m_seekType == SeekGreaterOrEqual);
+    if (!seeks) {
+        positioned = m_db.SeekToFirst();
+    } else if (m_seekType == SeekEqual) {
+        positioned = m_db.SeekToFirstEqual(m_seekValue);
+    } else {
+        positioned = m_db.SeekToAtLeast(m_seekValue);
     }
     return positioned ? ReadCurrent() : FALSE;
 }

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "TermwiseData.h"
 #include "Termwise.h"
+#include "TermwiseData.h"
 #include "WriteScope.h"
 
 namespace {
@@ -84,6 +84,7 @@ TEST_F(CourseLifecycleTest, DefaultsOfNewCourse) {
     ASSERT_TRUE(type.Open());
     ASSERT_TRUE(type.MoveToRecord(types[0].id));
     EXPECT_EQ(type.GetCourseID(), course);
+    EXPECT_FALSE(LoadResString(kIdsDefaultCwTypeName).IsEmpty());
     EXPECT_EQ(type.GetCwTypeName(), LoadResString(kIdsDefaultCwTypeName));
     EXPECT_EQ(type.GetWeight(), 0.0);
     EXPECT_EQ(type.GetDrops(), 0);
@@ -116,7 +117,8 @@ TEST_F(CourseLifecycleTest, CutoffsFollowScaleSize) {
 // Records in every dependent table for one course; returns the instructor.
 DWORD AddDependents(DWORD course) {
     CWriteScope scope;
-    const DWORD instructor = AddRecord<CInstructorTable>([](CInstructorTable& t) { t.SetInstructorName(u"Ann"); });
+    const DWORD instructor =
+        AddRecord<CInstructorTable>([](CInstructorTable& t) { t.SetInstructorName(u"Ann"); });
     AddRecord<CCourseOrderTable>([&](CCourseOrderTable& t) { t.SetCourseID(course); });
     AddRecord<CTimeTable>([&](CTimeTable& t) { t.SetForeignRecordID(course); });
     AddRecord<CTimeTable>([&](CTimeTable& t) { t.SetForeignRecordID(course); });

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "TermwiseData.h"
 #include "Termwise.h"
+#include "TermwiseData.h"
 
 namespace {
 

@@ -10,11 +10,11 @@ namespace {
 // course without a policy, so a damaged record still yields a sensible grade.
 WORD NormalizeWeighting(WORD weighting) {
     switch (weighting) {
-    case CGradingPolicyTable::WeightByCwType:
-    case CGradingPolicyTable::WeightByCoursework:
-        return weighting;
-    default:
-        return CGradingPolicyTable::WeightByPoints;
+        case CGradingPolicyTable::WeightByCwType:
+        case CGradingPolicyTable::WeightByCoursework:
+            return weighting;
+        default:
+            return CGradingPolicyTable::WeightByPoints;
     }
 }
 
@@ -25,7 +25,7 @@ constexpr double kEmptyPossibleShare = 1e-12;
 
 // The open tables one summary needs, so that a whole course is summed with one open of each.
 class CSummaryReader {
-public:
+  public:
     CSummaryReader() {
         m_typesOpen = m_types.Open();
         m_courseworkOpen = m_coursework.Open(CCourseworkTable::kPropCwTypeID);
@@ -37,7 +37,7 @@ public:
 
     CwTypeSummary Summarize(DWORD cwTypeID, WORD weighting);
 
-private:
+  private:
     struct Visit {
         double weight;
         CourseworkScore score;
@@ -178,34 +178,34 @@ double CalculateGradeFromSummaries(WORD weighting, const std::vector<CwTypeSumma
     double weights = 0.0;
     bool contributes = false;
     switch (NormalizeWeighting(weighting)) {
-    case CGradingPolicyTable::WeightByCwType:
-        for (const CwTypeSummary& s : summaries) {
-            // A type with no possible points (only extra credit, or 0 possible) has no percentage, so it
-            // takes no part, as if it had no scores yet.
-            if (s.Score == -1.0 || !(s.Possible > 0.0)) continue;
-            contributes = true;
-            total += (s.Score / s.Possible) * s.Weight;
-            weights += s.Weight;
+        case CGradingPolicyTable::WeightByCwType:
+            for (const CwTypeSummary& s : summaries) {
+                // A type with no possible points (only extra credit, or 0 possible) has no percentage, so it
+                // takes no part, as if it had no scores yet.
+                if (s.Score == -1.0 || !(s.Possible > 0.0)) continue;
+                contributes = true;
+                total += (s.Score / s.Possible) * s.Weight;
+                weights += s.Weight;
+            }
+            break;
+        case CGradingPolicyTable::WeightByCoursework:
+            for (const CwTypeSummary& s : summaries) {
+                if (s.Score == -1.0) continue;
+                contributes = true;
+                total += s.Weight * s.Score;
+                weights += s.Weight;
+            }
+            break;
+        default: {
+            double score = 0.0;
+            double possible = 0.0;
+            for (const CwTypeSummary& s : summaries) {
+                if (s.Score == -1.0) continue;
+                score += s.Score;
+                possible += s.Possible;
+            }
+            return possible == 0.0 ? -1.0 : score / possible;
         }
-        break;
-    case CGradingPolicyTable::WeightByCoursework:
-        for (const CwTypeSummary& s : summaries) {
-            if (s.Score == -1.0) continue;
-            contributes = true;
-            total += s.Weight * s.Score;
-            weights += s.Weight;
-        }
-        break;
-    default: {
-        double score = 0.0;
-        double possible = 0.0;
-        for (const CwTypeSummary& s : summaries) {
-            if (s.Score == -1.0) continue;
-            score += s.Score;
-            possible += s.Possible;
-        }
-        return possible == 0.0 ? -1.0 : score / possible;
-    }
     }
     if (!contributes) return -1.0;
     // Scored types whose weights add up to 0 have earned nothing yet that could be averaged.
@@ -232,6 +232,8 @@ void CalculateCurrentGrade(DWORD courseID) {
     CCourseTable course;
     if (!course.Open()) return;
     course.SetFilter(1, CCourseTable::kPropCurrentGrade);
+    // Written even when unchanged: every recalculation counts as a change of the course record for
+    // replication, as the desktop companion has always seen it.
     if (course.MoveToRecord(courseID)) {
         course.SetCurrentGrade(grade);
         course.UpdateRecord();

@@ -61,7 +61,8 @@ BOOL DropLowestCoursework(CwTypeSummary& summary, WORD weighting, DropList& item
 double CalculateGradeFromSummaries(WORD weighting, const std::vector<CwTypeSummary>& summaries);
 
 // Recomputes the course's grade and stores it in the course record, or, while what-if mode is on, in
-// the what-if course grades only. A course without a record is left alone outside what-if mode.
+// the what-if course grades only. The course record is written only when the grade changed. A course
+// without a record is left alone outside what-if mode.
 void CalculateCurrentGrade(DWORD courseID);
 
 // The grade to show: the what-if grade while what-if mode is on and one is stored for the course, else

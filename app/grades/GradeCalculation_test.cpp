@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "TermwiseData.h"
 #include "Termwise.h"
+#include "TermwiseData.h"
 #include "WriteScope.h"
 
 namespace {
@@ -37,7 +37,9 @@ struct GradeCase {
     const char* expected;  // GradeText after CalculateCurrentGrade
 };
 
-void PrintTo(const GradeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GradeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CourseGradeTest : public AppTest, public ::testing::WithParamInterface<GradeCase> {};
 
@@ -50,7 +52,8 @@ TEST_P(CourseGradeTest, GradeOfCourse) {
         WORD position = 0;
         for (const Type& type : c.types) {
             const DWORD typeID = AddCwType(course, type.weight, type.drops, position++);
-            for (const Cw& cw : type.coursework) AddCoursework(course, typeID, cw.score, cw.possible, cw.weight);
+            for (const Cw& cw : type.coursework)
+                AddCoursework(course, typeID, cw.score, cw.possible, cw.weight);
         }
     }
     EXPECT_EQ(Recalculate(course), c.expected);
@@ -209,6 +212,30 @@ TEST_F(GradeTablesTest, CourseWithoutPolicyWeighsByPoints) {
     EXPECT_EQ(Recalculate(course), "A- 90");
 }
 
+CDataTable::RecordState CourseState(DWORD course, BOOL clear = FALSE) {
+    CCourseTable courses;
+    if (!courses.Open() || !courses.MoveToRecord(course)) return CDataTable::RecordNew;
+    const CDataTable::RecordState state = courses.GetRecordState();
+    if (clear) courses.ClearChange();
+    return state;
+}
+
+TEST_F(GradeTablesTest, EveryRecalculationStoresTheGrade) {
+    const DWORD course = AddCourse("Course");
+    const DWORD type = AddCwType(course);
+    AddCoursework(course, type, 9, 10);
+    CourseState(course, TRUE);
+    ASSERT_EQ(Recalculate(course), "A- 90");
+    EXPECT_EQ(CourseState(course, TRUE), CDataTable::RecordModified);
+
+    ASSERT_EQ(Recalculate(course), "A- 90");
+    EXPECT_EQ(CourseState(course, TRUE), CDataTable::RecordModified);  // written again, though unchanged
+
+    AddCoursework(course, type, 5, 10);
+    ASSERT_EQ(Recalculate(course), "C- 70");
+    EXPECT_EQ(CourseState(course), CDataTable::RecordModified);
+}
+
 // --- Letter grades -------------------------------------------------------------------------------------
 
 TEST(GradeIndexTest, CutoffsAreReachedNotRounded) {
@@ -218,10 +245,20 @@ TEST(GradeIndexTest, CutoffsAreReachedNotRounded) {
         double fraction;
         WORD grade;
     } cases[] = {
-        {0.9, 2},     {0.8999, 3}, {0.96, 0}, {1.5, 0},   {0.86, 3}, {0.8599999, 4},
-        {0.60, 11},   {0.5999, 12}, {0.0, 12}, {-1.0, 12}, {0.2 * 0.04 + 0.8 * 0.94, 6},
+        {0.9, 2},
+        {0.8999, 3},
+        {0.96, 0},
+        {1.5, 0},
+        {0.86, 3},
+        {0.8599999, 4},
+        {0.60, 11},
+        {0.5999, 12},
+        {0.0, 12},
+        {-1.0, 12},
+        {0.2 * 0.04 + 0.8 * 0.94, 6},
     };
-    for (const auto& c : cases) EXPECT_EQ(GetGradeIndexFromCutoffs(standard, c.fraction), c.grade) << c.fraction;
+    for (const auto& c : cases)
+        EXPECT_EQ(GetGradeIndexFromCutoffs(standard, c.fraction), c.grade) << c.fraction;
 }
 
 TEST(GradeIndexTest, MissingGradeCountsAsMinimumZero) {
@@ -268,7 +305,7 @@ CourseworkScore ScoreOf(DWORD coursework) {
 }
 
 class WhatIfTest : public AppTest {
-protected:
+  protected:
     CWhatIfState& whatIf = CWhatIfState::Instance();
 };
 

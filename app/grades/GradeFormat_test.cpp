@@ -1,5 +1,7 @@
 #include "GradeFormat.h"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,6 +11,10 @@ struct NumberCase {
     const char* text;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.value << " -> " << c.text;
+}
+
 class FormatNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(FormatNumberTest, GivesShortestText) {
@@ -16,10 +22,11 @@ TEST_P(FormatNumberTest, GivesShortestText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormatNumberTest,
-                         ::testing::Values(NumberCase{0.0, "0"}, NumberCase{-0.0, "0"}, NumberCase{12.0, "12"},
-                                           NumberCase{-3.0, "-3"}, NumberCase{1.95, "1.95"},
-                                           NumberCase{2.5, "2.5"}, NumberCase{-2.25, "-2.25"},
-                                           NumberCase{0.125, "0.125"}, NumberCase{1.0 / 3.0, "0.333333"},
+                         ::testing::Values(NumberCase{0.0, "0"}, NumberCase{-0.0, "0"},
+                                           NumberCase{12.0, "12"}, NumberCase{-3.0, "-3"},
+                                           NumberCase{1.95, "1.95"}, NumberCase{2.5, "2.5"},
+                                           NumberCase{-2.25, "-2.25"}, NumberCase{0.125, "0.125"},
+                                           NumberCase{1.0 / 3.0, "0.333333"},
                                            // whole at six decimals: no trailing point
                                            NumberCase{2.0000001, "2"}, NumberCase{-2.0000001, "-2"},
                                            NumberCase{1e-7, "0"}, NumberCase{-1e-7, "0"},
@@ -30,6 +37,10 @@ struct PercentCase {
     double fraction;
     const char* text;
 };
+
+void PrintTo(const PercentCase& c, std::ostream* os) {
+    *os << c.fraction << " -> " << c.text;
+}
 
 class FormatGradePercentTest : public ::testing::TestWithParam<PercentCase> {};
 

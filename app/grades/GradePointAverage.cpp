@@ -55,7 +55,8 @@ double CalculateGPA(BOOL withHours, BOOL inMajorOnly) {
 
     double points = 0.0;
     double weight = 0.0;
-    for (const IdPosition& course : semester) AddCourse(courses, course.id, withHours, inMajorOnly, points, weight);
+    for (const IdPosition& course : semester)
+        AddCourse(courses, course.id, withHours, inMajorOnly, points, weight);
     courses.Close();
     return weight != 0.0 ? points / weight : -1.0;
 }

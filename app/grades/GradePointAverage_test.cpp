@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "TermwiseData.h"
 #include "Termwise.h"
+#include "TermwiseData.h"
 #include "WriteScope.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST_F(GradePointAverageTest, PastTotalsOnlyWithHours) {
 }
 
 TEST_F(GradePointAverageTest, ArchivedSemesterOnlyInCumulative) {
-    Course(0.95, 1);          // current semester: 4.0
+    Course(0.95, 1);            // current semester: 4.0
     Course(0.64, 1, FALSE, 7);  // archived: D 1.0
     EXPECT_DOUBLE_EQ(CalculateGPA(TRUE, FALSE), 4.0);
     EXPECT_DOUBLE_EQ(CalculateCumulativeGPA(TRUE), 2.5);

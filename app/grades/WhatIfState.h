@@ -23,7 +23,7 @@ struct CourseworkScore {
 };
 
 class CWhatIfState {
-public:
+  public:
     // The one overlay of the process, made on first use (off and empty).
     static CWhatIfState& Instance();
 
@@ -38,7 +38,9 @@ public:
     // leaves `value` unchanged when nothing is stored under the identifier.
     void SetCourseGrade(DWORD courseID, double grade) { m_courseGrades[courseID] = grade; }
     BOOL LookupCourseGrade(DWORD courseID, double& grade) const;
-    void SetCourseworkScore(DWORD courseworkID, const CourseworkScore& score) { m_scores[courseworkID] = score; }
+    void SetCourseworkScore(DWORD courseworkID, const CourseworkScore& score) {
+        m_scores[courseworkID] = score;
+    }
     BOOL LookupCourseworkScore(DWORD courseworkID, CourseworkScore& score) const;
     // A predicted fraction for the unscored coursework of a type (0.85 = 85 %).
     void SetTypePrediction(DWORD cwTypeID, double fraction) { m_predictions[cwTypeID] = fraction; }
@@ -46,7 +48,7 @@ public:
     // Predictions are replaced as a whole: empty them, then store the new set.
     void ClearTypePredictions() { m_predictions.clear(); }
 
-private:
+  private:
     CWhatIfState() = default;
 
     BOOL m_active = FALSE;

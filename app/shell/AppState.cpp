@@ -3,7 +3,7 @@
 #include "TermwiseData.h"
 
 // Constant-initialised: linking the program constructs no table and mounts nothing.
-CAppState g_appState;
+constinit CAppState g_appState;
 CString g_appTitle;
 
 CAppState::~CAppState() = default;

@@ -13,7 +13,7 @@ class CAppStateTable;
 // use through ->, and being the program's first table construction that mounts the database volume at
 // the database path.
 class CAppState {
-public:
+  public:
     constexpr CAppState() = default;
     ~CAppState();
     CAppState(const CAppState&) = delete;
@@ -32,7 +32,7 @@ public:
     CAppStateTable* operator->();
     CAppStateTable& operator*() { return *operator->(); }
 
-private:
+  private:
     std::unique_ptr<CAppStateTable> m_table;
     BOOL m_open = FALSE;
 };

@@ -2,8 +2,8 @@
 
 #include "DeviceRoot.h"
 #include "Registry.h"
-#include "TermwiseData.h"
 #include "Termwise.h"
+#include "TermwiseData.h"
 #include "WriteScope.h"
 
 namespace apptest {
@@ -129,7 +129,8 @@ std::string GradeText(DWORD courseID) {
     const double grade = GetCurrentGradeFromCourseID(courseID);
     if (grade == -1.0) return "-";
     const WORD index = GetGradeFromPercent(courseID, grade);
-    return CInstitutionTable::GetGradeNameFromGrade(index).ToUtf8() + " " + FormatGradePercent(grade).ToUtf8();
+    return CInstitutionTable::GetGradeNameFromGrade(index).ToUtf8() + " " +
+           FormatGradePercent(grade).ToUtf8();
 }
 
 std::string Recalculate(DWORD courseID) {

@@ -9,7 +9,7 @@
 #include "TestRoot.h"
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_root.emplace();
         ASSERT_TRUE(apptest::StartFreshDatabase());
@@ -19,6 +19,6 @@ protected:
         m_root.reset();
     }
 
-private:
+  private:
     std::optional<termwise_testing::ScopedTestRoot> m_root;
 };

@@ -101,7 +101,7 @@ void AppendValue(std::string& out, const CCeDBProp& p, int type, WORD flags) {
     }
 }
 
-// `value` converted to the numeric `type` (the spec's), for a seek value of another numeric type.
+// `value` converted to the sort order's numeric `type`, for a seek value of another numeric type.
 CCeDBProp ConvertNumber(const CCeDBProp& value, int type) {
     Number n = ToNumber(value);
     CCeDBProp p(value.GetIdent(), static_cast<CCeDBProp::Type>(type));
@@ -254,25 +254,25 @@ bool DecodeProps(std::string_view blob, std::vector<CCeDBProp>* out, std::size_t
     return true;
 }
 
-std::string ValueKey(const CCeDBProp& value, const CCeDBProp& spec) {
-    int type = spec.GetType();
+std::string ValueKey(const CCeDBProp& value, const CCeDBProp& order) {
+    int type = order.GetType();
     std::string key(1, kKeyPresent);
     if (value.GetType() == type) {
-        AppendValue(key, value, type, spec.GetFlags());
+        AppendValue(key, value, type, order.GetFlags());
     } else if (IsNumeric(value.GetType()) && IsNumeric(type)) {
-        AppendValue(key, ConvertNumber(value, type), type, spec.GetFlags());
+        AppendValue(key, ConvertNumber(value, type), type, order.GetFlags());
     } else {
         return {};
     }
     return key;
 }
 
-std::string RecordKey(const std::vector<CCeDBProp>& props, const CCeDBProp& spec, CEOID oid) {
+std::string RecordKey(const std::vector<CCeDBProp>& props, const CCeDBProp& order, CEOID oid) {
     std::string key;
     for (const CCeDBProp& p : props) {
-        if (p.SameColumn(spec)) {
+        if (p.SameColumn(order)) {
             key.push_back(kKeyPresent);
-            AppendValue(key, p, spec.GetType(), spec.GetFlags());
+            AppendValue(key, p, order.GetType(), order.GetFlags());
             break;
         }
     }

@@ -33,12 +33,12 @@ bool ValidProps(std::string_view blob);
 bool DecodeProps(std::string_view blob, std::vector<CCeDBProp>* out, std::size_t count = 0,
                  const CCeDBProp* descriptors = nullptr);
 
-// The value part of a key (0x01 and the value) for a seek value under a sort order of `spec`'s
+// The value part of a key (0x01 and the value) for a seek value under a sort order of `order`'s
 // identifier, type and flags. A numeric value of another numeric type is converted; a value of an
 // unrelated type gives an empty string (matches nothing).
-std::string ValueKey(const CCeDBProp& value, const CCeDBProp& spec);
-// The whole key of a record under the sort order `spec`.
-std::string RecordKey(const std::vector<CCeDBProp>& props, const CCeDBProp& spec, CEOID oid);
+std::string ValueKey(const CCeDBProp& value, const CCeDBProp& order);
+// The whole key of a record under the sort order `order`.
+std::string RecordKey(const std::vector<CCeDBProp>& props, const CCeDBProp& order, CEOID oid);
 // The value part of a record key (the key without its object identifier).
 inline std::string_view KeyValuePart(std::string_view key) {
     return key.size() >= 4 ? key.substr(0, key.size() - 4) : std::string_view();

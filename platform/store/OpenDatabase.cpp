@@ -58,13 +58,13 @@ std::unique_ptr<OpenDatabase> OpenDatabase::Open(const CEGUID& guid, CEOID datab
     std::vector<CCeDBProp> sorts;
     if (!LoadSortOrders(*volume, database, &sorts)) return nullptr;
     int slot = kOwnOrderSlot;
-    CCeDBProp spec;
+    CCeDBProp order;
     if (sort) {
         slot = -1;
         for (std::size_t i = 0; i < sorts.size(); ++i) {
             if (sorts[i].SameColumn(*sort)) {
                 slot = static_cast<int>(i);
-                spec = sorts[i];
+                order = sorts[i];
                 break;
             }
         }
@@ -74,7 +74,7 @@ std::unique_ptr<OpenDatabase> OpenDatabase::Open(const CEGUID& guid, CEOID datab
         }
     }
     ClearError();
-    return std::unique_ptr<OpenDatabase>(new OpenDatabase(std::move(volume), database, slot, spec));
+    return std::unique_ptr<OpenDatabase>(new OpenDatabase(std::move(volume), database, slot, order));
 }
 
 OpenDatabase::~OpenDatabase() {

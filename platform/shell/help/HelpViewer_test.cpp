@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceRoot.h"
-#include "IpcQtApp.h"
+#include "QtTestApp.h"
 #include "TestRoot.h"
 #include "WindowMessages.h"
 #include "WindowRegistry.h"
@@ -21,7 +21,7 @@ namespace help {
 namespace {
 
 namespace fs = std::filesystem;
-using termwise_testing::WaitUntil;
+using termwise_testing::WaitFor;
 
 QString Installed(const QString& name) {
     return QDir(QString::fromStdString(device::InstallFolder().string())).absoluteFilePath(name);
@@ -41,7 +41,7 @@ void WriteHelpFile(const QString& path) {
 class HelpViewerTest : public testing::Test {
   protected:
     void SetUp() override {
-        termwise_testing::IpcQtApp();
+        termwise_testing::QtApp();
         WriteHelpFile(Installed("Termwise.htm"));
     }
 
@@ -82,13 +82,13 @@ TEST_F(HelpViewerTest, OpensTheFileAtTheAnchor) {
     ASSERT_EQ(browser, viewer.Browser());
     EXPECT_EQ(browser->source().fragment(), "deep");
     EXPECT_EQ(browser->source().toLocalFile(), Installed("Termwise.htm"));
-    EXPECT_TRUE(WaitUntil([&] { return browser->verticalScrollBar()->value() > 0; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return browser->verticalScrollBar()->value() > 0; }, 3000));
     const int deep = browser->verticalScrollBar()->value();
 
     ASSERT_TRUE(viewer.Open("Termwise.htm#top"));
     EXPECT_EQ(browser->source().fragment(), "top");
     // The first anchor sits right below the document's margin.
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(WaitFor(
         [&] { return browser->verticalScrollBar()->value() <= browser->document()->documentMargin(); }, 3000))
         << "from " << deep << " to " << browser->verticalScrollBar()->value();
 }
@@ -130,16 +130,16 @@ TEST_F(HelpViewerTest, SecondStartForwardsAndCloseByTitleEndsTheProgram) {
     const QString program = QString::fromStdString((termwise_testing::BuildDir() / "PegHelp").string());
     QProcess first;
     first.start(program, {"Termwise.htm#top"});
-    ASSERT_TRUE(WaitUntil([] { return winmsg::FindWindowByTitle(u"Help", 500).has_value(); }));
+    ASSERT_TRUE(WaitFor([] { return winmsg::FindWindowByTitle(u"Help", 500).has_value(); }));
 
     QProcess second;
     second.start(program, {"Termwise.htm#deep"});
-    EXPECT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     EXPECT_TRUE(winmsg::CloseWindowByTitle(u"Help"));
-    EXPECT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(WaitFor([&] { return first.state() == QProcess::NotRunning; }));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     if (first.state() != QProcess::NotRunning) first.kill();

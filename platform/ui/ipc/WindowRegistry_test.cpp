@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceRoot.h"
-#include "IpcQtApp.h"
+#include "QtTestApp.h"
 #include "TestRoot.h"
 #include "WindowMessages.h"
 
@@ -25,7 +25,7 @@ namespace ui {
 namespace {
 
 namespace fs = std::filesystem;
-using termwise_testing::WaitUntil;
+using termwise_testing::WaitFor;
 
 // Another process owning one window with the given title; killed if a test leaves it running.
 class ChildWindow {
@@ -44,11 +44,11 @@ class ChildWindow {
     }
     // Waits until other processes can find the window.
     bool WaitReady() {
-        return WaitUntil(
+        return WaitFor(
             [this] { return winmsg::FindWindowByTitle(CString(m_title.toStdString()), 500).has_value(); });
     }
     bool WaitExited() {
-        return WaitUntil([this] { return m_process.state() == QProcess::NotRunning; });
+        return WaitFor([this] { return m_process.state() == QProcess::NotRunning; });
     }
     // Everything it printed so far.
     QString Output() {
@@ -81,7 +81,7 @@ class CountingWindow : public QWidget {
 
 class WindowRegistryTest : public testing::Test {
   protected:
-    void SetUp() override { termwise_testing::IpcQtApp(); }
+    void SetUp() override { termwise_testing::QtApp(); }
 
     termwise_testing::ScopedTestRoot m_root;
 };
@@ -131,8 +131,8 @@ TEST_F(WindowRegistryTest, BroadcastReachesEveryProcess) {
     ASSERT_TRUE(second.WaitReady());
 
     EXPECT_EQ(winmsg::BroadcastMessage(winmsg::kWmWinIniChange, 0xF2, 0), 3);
-    EXPECT_TRUE(WaitUntil([&] { return first.Output().contains("setting 242 0\n"); }));
-    EXPECT_TRUE(WaitUntil([&] { return second.Output().contains("setting 242 0\n"); }));
+    EXPECT_TRUE(WaitFor([&] { return first.Output().contains("setting 242 0\n"); }));
+    EXPECT_TRUE(WaitFor([&] { return second.Output().contains("setting 242 0\n"); }));
     ASSERT_EQ(ownSettings.count(), 1);
     EXPECT_EQ(ownSettings.at(0).at(0).toULongLong(), 0xF2u);
 
@@ -228,7 +228,7 @@ TEST_F(WindowRegistryTest, OwnRequestsFromAnotherThreadAreHandledOnTheWindowsThr
         closed = winmsg::CloseWindowByTitle(u"Termwise");
         done = true;
     });
-    EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+    EXPECT_TRUE(WaitFor([&] { return done.load(); }));
     worker.join();
     EXPECT_TRUE(closed);
     EXPECT_EQ(window.closes, 1);
@@ -244,7 +244,7 @@ std::string RawExchange(const fs::path& path, const std::string& bytes) {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
         ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         // The registry answers from the event loop, which only this thread runs.
-        WaitUntil(
+        WaitFor(
             [&] {
                 char chunk[256];
                 ssize_t n = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);

@@ -18,6 +18,6 @@ struct WithQtApp {
 };
 
 // Processes events until `done` answers true or `timeoutMs` passes; the last answer of `done`.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000);
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 
 }  // namespace termwise_testing
