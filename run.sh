@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 
 build=build/release
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/termwise-ccache}
+# A fresh clone in another folder still hits the cache: paths below the checkout are hashed relative.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERMWISE_TESTS=OFF -DTERMWISE_BENCH=OFF \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 build=build/asan
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/termwise-ccache}
+# A fresh clone in another folder still hits the cache: paths below the checkout are hashed relative.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
 cmake -S . -B "$build" -G Ninja \

@@ -8,10 +8,12 @@
 
 #include "AboutDlg.h"
 #include "AppState.h"
+#include "Fonts.h"
 #include "MainFrame.h"
 #include "Resources.h"
 #include "ResourceStrings.h"
 #include "SplashWnd.h"
+#include "UiMessageBox.h"
 #include "WindowRegistry.h"
 
 CTermwiseApp::CTermwiseApp() = default;
@@ -21,6 +23,10 @@ CTermwiseApp::~CTermwiseApp() { ExitInstance(); }
 BOOL CTermwiseApp::InitInstance() {
     LoadResourceLibrary();
     m_resourceLibrary = ::GetResourceHandle();
+    // The data library's own message goes through this hook to a real box; the handheld's fonts are
+    // found under the installed faces.
+    ui::MessageBox::InstallHook();
+    ui::InstallFontSubstitutes();
     // No COM here: the personal-information store is files, needing no per-thread set-up.
     CSplashWnd::EnableSplashScreen(TRUE);
     g_appTitle = LoadResString(kIdsAppTitle);
@@ -62,6 +68,7 @@ int CTermwiseApp::ExitInstance(int code) {
         FreeResourceLibrary();
         m_resourceLibrary = nullptr;
     }
+    SetMessageBoxHook(nullptr);  // no window may be shown once the application object is gone
     return code;
 }
 

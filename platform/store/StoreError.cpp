@@ -1,23 +1,30 @@
 #include "StoreError.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace store {
 
 namespace {
+// Trivially destructible on purpose: the process-wide mount unmounts during static destruction, after
+// the main thread's thread-local objects with destructors are already gone.
 thread_local Error t_error = Error::kNone;
-thread_local std::string t_message;
+thread_local char t_message[512] = "";
 }  // namespace
 
 Error LastError() { return t_error; }
-const std::string& LastErrorMessage() { return t_message; }
+std::string LastErrorMessage() { return t_message; }
 
 void SetError(Error error, std::string message) {
     t_error = error;
-    t_message = std::move(message);
+    const std::size_t length = std::min(message.size(), sizeof t_message - 1);
+    std::memcpy(t_message, message.data(), length);
+    t_message[length] = '\0';
 }
 
 void ClearError() {
     t_error = Error::kNone;
-    t_message.clear();
+    t_message[0] = '\0';
 }
 
 const char* ErrorName(Error error) {

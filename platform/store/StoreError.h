@@ -27,7 +27,7 @@ enum class Error {
 // The reason of the last store operation of this thread: kNone after a success.
 Error LastError();
 // A readable detail of the last failure (SQLite's message, the check that failed), empty after a success.
-const std::string& LastErrorMessage();
+std::string LastErrorMessage();
 // "NONE", "NOT_FOUND", ... for test output.
 const char* ErrorName(Error error);
 
