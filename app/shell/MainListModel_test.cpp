@@ -31,15 +31,9 @@ double Date(int year, int month, int day, int hour = 0) {
 const double kSunday = Date(2026, 3, 1);
 const double kSaturday = Date(2026, 3, 7);
 
-DWORD AddWork(DWORD course, DWORD type, const char* name, double due, WORD completed = 0) {
-    const DWORD id = apptest::AddCoursework(course, type, -1.0, -1.0, 0.0, completed);
-    CWriteScope scope;
-    CCourseworkTable coursework;
-    EXPECT_TRUE(coursework.Open() && coursework.MoveToRecord(id));
-    coursework.SetCourseworkName(CString(name));
-    coursework.SetDueDate(due);
-    coursework.UpdateRecord();
-    return id;
+DWORD AddWork(DWORD course, DWORD type, const char* name, double due, WORD completed = 0, double score = -1.0,
+              double possible = -1.0) {
+    return apptest::AddDueCoursework(course, type, name, due, completed, score, possible);
 }
 
 void SetView(WORD tab, DWORD course, BOOL showDone = FALSE, DWORD type = 0, double dueBy = 0.0) {

@@ -40,14 +40,7 @@ const double kSunday = Date(2026, 3, 1);
 
 DWORD AddWork(DWORD course, DWORD type, const char* name, double due, WORD completed = 0, double score = -1.0,
               double possible = -1.0) {
-    const DWORD id = apptest::AddCoursework(course, type, score, possible, 0.0, completed);
-    CWriteScope scope;
-    CCourseworkTable coursework;
-    EXPECT_TRUE(coursework.Open() && coursework.MoveToRecord(id));
-    coursework.SetCourseworkName(CString(name));
-    coursework.SetDueDate(due);
-    coursework.UpdateRecord();
-    return id;
+    return apptest::AddDueCoursework(course, type, name, due, completed, score, possible);
 }
 
 // Reads the stored AppState record afresh, as the next start would.

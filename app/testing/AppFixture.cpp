@@ -107,6 +107,18 @@ DWORD AddCoursework(DWORD courseID, DWORD cwTypeID, double score, double possibl
     return coursework.GetRecordID();
 }
 
+DWORD AddDueCoursework(DWORD courseID, DWORD cwTypeID, const char* name, double due, WORD completed,
+                       double score, double possible) {
+    const DWORD id = AddCoursework(courseID, cwTypeID, score, possible, 0.0, completed);
+    CWriteScope scope;
+    CCourseworkTable coursework;
+    if (!coursework.Open() || !coursework.MoveToRecord(id)) return 0;
+    coursework.SetCourseworkName(CString(name));
+    coursework.SetDueDate(due);
+    coursework.UpdateRecord();
+    return id;
+}
+
 void SetCutoffs(DWORD courseID, const std::vector<double>& minimums) {
     CWriteScope scope;  // one commit for the whole record set keeps tests fast
     CGradingPolicyGradeTable cutoffs;

@@ -28,6 +28,9 @@ DWORD AddCwType(DWORD courseID, double weight = 0.0, WORD drops = 0, WORD positi
 // A coursework of the type; -1.0 leaves score or possible not entered.
 DWORD AddCoursework(DWORD courseID, DWORD cwTypeID, double score, double possible, double weight = 0.0,
                     WORD completed = 0);
+// A named coursework due at `due` (an automation date), otherwise as AddCoursework.
+DWORD AddDueCoursework(DWORD courseID, DWORD cwTypeID, const char* name, double due, WORD completed = 0,
+                       double score = -1.0, double possible = -1.0);
 // Replaces the course's cut-offs by these minimum percentages for grades 0, 1, ...
 void SetCutoffs(DWORD courseID, const std::vector<double>& minimums);
 
