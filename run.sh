@@ -5,14 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 
+source scripts/build-env.sh
 build=build/release
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/termwise-ccache}
-# A fresh clone in another folder still hits the cache: paths below the checkout are hashed relative.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERMWISE_TESTS=OFF -DTERMWISE_BENCH=OFF \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$build" -j "$(nproc)"
+termwise_cmake "$build" -DCMAKE_BUILD_TYPE=Release -DTERMWISE_TESTS=OFF -DTERMWISE_BENCH=OFF
+cmake --build "$build" -j "$termwise_jobs"
 
 "$build/bin/installer" install "$build/package" --if-changed
 

@@ -2,10 +2,10 @@
 // message loop and the exit step, and lets the objects go in reverse order.
 #include <QApplication>
 
-#include "AppState.h"
-#include "SampleData.h"
-#include "TermwiseApp.h"
-#include "WhatIfState.h"
+#include "common/AppState.h"
+#include "shell/SampleData.h"
+#include "shell/gui/TermwiseApp.h"
+#include "grades/WhatIfState.h"
 
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);

@@ -11,8 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AppFixture.h"
-#include "Termwise.h"
+#include "testing/AppFixture.h"
+#include "TermwiseLogic.h"
 #include "TermwiseData.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AppFixture.h"
+#include "testing/AppFixture.h"
 #include "TermwiseData.h"
-#include "Termwise.h"
+#include "TermwiseLogic.h"
 #include "WriteScope.h"
 
 namespace {

@@ -5,8 +5,7 @@
 # (for example --benchmark_filter=Walk).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/termwise-ccache}
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERMWISE_TESTS=OFF -DTERMWISE_BENCH=ON \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+source scripts/build-env.sh
+termwise_cmake build/bench -DCMAKE_BUILD_TYPE=Release -DTERMWISE_TESTS=OFF -DTERMWISE_BENCH=ON
 cmake --build build/bench -j "${BENCH_JOBS:-2}" --target StoreBench
 build/bench/bin/StoreBench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@"

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache clang lld libclang-rt-14-dev pkg-config
+  build-essential cmake ninja-build ccache clang clang-format libclang-rt-14-dev pkg-config
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libsqlite3-dev sqlite3 libicu-dev libfmt-dev libical-dev
   libgtest-dev libgmock-dev libbenchmark-dev

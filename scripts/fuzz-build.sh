@@ -4,13 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/fuzz
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/termwise-ccache}
+source scripts/build-env.sh
 flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g -O1"
-cmake -S . -B "$build" -G Ninja \
+termwise_cmake "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address" \
-  -DTERMWISE_FUZZ=ON -DTERMWISE_TESTS=OFF -DTERMWISE_BENCH=OFF \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  -DTERMWISE_FUZZ=ON -DTERMWISE_TESTS=OFF -DTERMWISE_BENCH=OFF
 cmake --build "$build" -j "${FUZZ_JOBS:-2}" --target termwise_fuzzers

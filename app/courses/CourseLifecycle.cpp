@@ -1,9 +1,9 @@
-#include "CourseLifecycle.h"
+#include "courses/CourseLifecycle.h"
 
 #include <cmath>
 
-#include "AppState.h"
-#include "ResourceStrings.h"
+#include "common/AppState.h"
+#include "common/ProgramResources.h"
 #include "TermwiseData.h"
 #include "WriteScope.h"
 
@@ -72,6 +72,27 @@ void CreateDefaultCutoffs(DWORD courseID) {
 }
 
 }  // namespace
+
+DWORD CreateCourse(const CString& name, DWORD semesterID, WORD position) {
+    CWriteScope scope;
+    auto fail = [&scope] {
+        scope.Abandon();  // neither record stays: a course outside every semester would be lost
+        return DWORD{0};
+    };
+    CCourseTable courses;
+    if (!courses.Open() || !courses.NewRecord()) return fail();
+    courses.SetCourseName(name);
+    if (!courses.UpdateRecord()) return fail();
+    const DWORD courseID = courses.GetRecordID();
+
+    CCourseOrderTable order;
+    if (!order.Open() || !order.NewRecord()) return fail();
+    order.SetCourseID(courseID);
+    order.SetSemesterID(semesterID);
+    order.SetCoursePosition(position);
+    if (!order.UpdateRecord()) return fail();
+    return scope.Commit() ? courseID : 0;
+}
 
 void CreateCourseDefaults(const DWORD& courseID) {
     CWriteScope scope;

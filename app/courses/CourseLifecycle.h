@@ -2,12 +2,15 @@
 // (or one textbook) as a whole. Each runs as one write of the store: a crash never leaves half of it.
 #pragma once
 
+#include "CString.h"
 #include "Types.h"
 
-// Resource string: the name of a new course's default coursework type.
-inline constexpr unsigned kIdsDefaultCwTypeName = 65126;
+// Creates a course record named `name` and its course-order record putting it into `semesterID` at
+// `position`, as one write of the store. Returns the new course's record identifier; 0, with nothing
+// written, when either record cannot be written. The course has no defaults yet (CreateCourseDefaults).
+DWORD CreateCourse(const CString& name, DWORD semesterID, WORD position);
 
-// Gives a new course its default coursework type (named by resource string 65126, weight 0, no drops) at
+// Gives a new course its default coursework type (named by resource string kIdsDefaultCwTypeName, weight 0, no drops) at
 // type position 0, a grading policy weighting by points, and one grade cut-off per grade of the
 // institution's scale, numbered from 0, falling evenly from just under 100 to 60 %. No cut-off is made
 // when the scale is empty.

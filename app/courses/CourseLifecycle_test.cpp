@@ -1,12 +1,12 @@
-#include "CourseLifecycle.h"
+#include "courses/CourseLifecycle.h"
 
 #include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "AppTest.h"
-#include "Termwise.h"
+#include "testing/AppTest.h"
+#include "TermwiseLogic.h"
 #include "TermwiseData.h"
 #include "WriteScope.h"
 
@@ -243,6 +243,20 @@ TEST_F(CourseLifecycleTest, DeleteTextbookClearsItsReferences) {
 
     DeleteTextbook(book);  // gone: nothing happens
     EXPECT_EQ(textbookOf(kept), keep);
+}
+
+TEST_F(CourseLifecycleTest, CreateCourseWritesTheCourseAndItsPlace) {
+    const DWORD id = CreateCourse(u"Linear Algebra", 5, 3);
+    ASSERT_NE(id, 0u);
+    CCourseTable courses;
+    ASSERT_TRUE(courses.Open() && courses.MoveToRecord(id));
+    EXPECT_EQ(courses.GetCourseName(), CString(u"Linear Algebra"));
+    IdPositionList inSemester;
+    GetSemesterCourses(inSemester, 5);
+    ASSERT_EQ(inSemester.size(), 1u);
+    EXPECT_EQ(inSemester[0].id, id);
+    EXPECT_EQ(inSemester[0].position, 3);
+    EXPECT_EQ(CountWhere<CCwTypeTable>(&CCwTypeTable::GetCourseID, id), 0) << "no defaults yet";
 }
 
 }  // namespace

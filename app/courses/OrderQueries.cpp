@@ -1,8 +1,8 @@
-#include "OrderQueries.h"
+#include "courses/OrderQueries.h"
 
 #include <utility>
 
-#include "AppState.h"
+#include "common/AppState.h"
 #include "TermwiseData.h"
 
 void SortByPosition(IdPositionList& list) {

@@ -1,9 +1,9 @@
-#include "OrderQueries.h"
+#include "courses/OrderQueries.h"
 
 #include <gtest/gtest.h>
 
-#include "AppTest.h"
-#include "Termwise.h"
+#include "testing/AppTest.h"
+#include "TermwiseLogic.h"
 #include "TermwiseData.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "CourseworkRemoval.h"
+#include "grades/CourseworkRemoval.h"
 
-#include "GradeCalculation.h"
+#include "grades/GradeCalculation.h"
 #include "TermwiseData.h"
 #include "WriteScope.h"
 

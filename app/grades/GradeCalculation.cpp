@@ -1,4 +1,4 @@
-#include "GradeCalculation.h"
+#include "grades/GradeCalculation.h"
 
 #include <cmath>
 

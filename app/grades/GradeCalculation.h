@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "CString.h"
-#include "OrderQueries.h"
+#include "courses/OrderQueries.h"
 #include "Types.h"
-#include "WhatIfState.h"
+#include "grades/WhatIfState.h"
 
 class CCourseworkTable;
 
@@ -61,7 +61,8 @@ BOOL DropLowestCoursework(CwTypeSummary& summary, WORD weighting, DropList& item
 double CalculateGradeFromSummaries(WORD weighting, const std::vector<CwTypeSummary>& summaries);
 
 // Recomputes the course's grade and stores it in the course record, or, while what-if mode is on, in
-// the what-if course grades only. The course record is written only when the grade changed. A course
+// the what-if course grades only. Outside what-if mode the course record is written on every call, also
+// when the grade is unchanged, so that a replication peer sees it changed with a new timestamp. A course
 // without a record is left alone outside what-if mode.
 void CalculateCurrentGrade(DWORD courseID);
 

@@ -1,12 +1,12 @@
-#include "GradeCalculation.h"
+#include "grades/GradeCalculation.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "AppTest.h"
-#include "Termwise.h"
+#include "testing/AppTest.h"
+#include "TermwiseLogic.h"
 #include "TermwiseData.h"
 #include "WriteScope.h"
 

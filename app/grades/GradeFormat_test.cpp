@@ -1,4 +1,4 @@
-#include "GradeFormat.h"
+#include "grades/GradeFormat.h"
 
 #include <ostream>
 

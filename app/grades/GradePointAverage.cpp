@@ -1,7 +1,7 @@
-#include "GradePointAverage.h"
+#include "grades/GradePointAverage.h"
 
-#include "GradeCalculation.h"
-#include "OrderQueries.h"
+#include "grades/GradeCalculation.h"
+#include "courses/OrderQueries.h"
 #include "TermwiseData.h"
 
 namespace {

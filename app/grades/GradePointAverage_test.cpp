@@ -1,9 +1,9 @@
-#include "GradePointAverage.h"
+#include "grades/GradePointAverage.h"
 
 #include <gtest/gtest.h>
 
-#include "AppTest.h"
-#include "Termwise.h"
+#include "testing/AppTest.h"
+#include "TermwiseLogic.h"
 #include "TermwiseData.h"
 #include "WriteScope.h"
 

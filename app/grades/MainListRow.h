@@ -6,7 +6,7 @@
 
 #include "CString.h"
 #include "Types.h"
-#include "WhatIfState.h"
+#include "grades/WhatIfState.h"
 
 // The coursework shown by a coursework row.
 struct MainListItem {

@@ -1,4 +1,4 @@
-#include "WhatIfState.h"
+#include "grades/WhatIfState.h"
 
 CWhatIfState& CWhatIfState::Instance() {
     static CWhatIfState state;

@@ -1,26 +1,22 @@
-#include "MainListModel.h"
+#include "shell/MainListModel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "AppState.h"
-#include "Clock.h"
+#include "common/AppState.h"
+#include "common/Clock.h"
 #include "DateTime.h"
-#include "GradeCalculation.h"
-#include "GradeFormat.h"
-#include "GradePointAverage.h"
-#include "OrderQueries.h"
-#include "ResourceStrings.h"
+#include "grades/GradeCalculation.h"
+#include "grades/GradeFormat.h"
+#include "grades/GradePointAverage.h"
+#include "courses/OrderQueries.h"
+#include "common/ProgramResources.h"
 #include "TermwiseData.h"
 
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr unsigned kIdsGradeLabel = 65117;
-constexpr unsigned kIdsGradeFormat = 65052;
-constexpr unsigned kIdsGpaLabel = 65125;
-constexpr unsigned kIdsJanuary = 65069;
 
 bool Keeps(CCourseworkTable& coursework, const MainListFilter& filter, bool oneCourse) {
     if (!filter.ShowDone && coursework.GetCompleted() >= 100) return false;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CString.h"
-#include "MainListRow.h"
+#include "grades/MainListRow.h"
 #include "Types.h"
 
 class CCourseworkTable;

@@ -1,17 +1,17 @@
-#include "MainListModel.h"
+#include "shell/MainListModel.h"
 
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "AppTest.h"
-#include "Clock.h"
-#include "CourseworkRemoval.h"
+#include "testing/AppTest.h"
+#include "common/Clock.h"
+#include "grades/CourseworkRemoval.h"
 #include "DateTime.h"
-#include "SampleData.h"
+#include "shell/SampleData.h"
 #include "TermwiseData.h"
-#include "Termwise.h"
+#include "TermwiseLogic.h"
 #include "WriteScope.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "SampleData.h"
+#include "shell/SampleData.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "Clock.h"
-#include "CourseLifecycle.h"
-#include "GradeCalculation.h"
-#include "OrderQueries.h"
+#include "common/Clock.h"
+#include "courses/CourseLifecycle.h"
+#include "grades/GradeCalculation.h"
+#include "courses/OrderQueries.h"
 #include "TermwiseData.h"
 #include "WriteScope.h"
 
@@ -61,21 +61,13 @@ int NextCoursePosition() {
 }
 
 BOOL AddSampleCourse(const SampleCourse& sample, WORD position, double today) {
+    const DWORD courseID = CreateCourse(CString(sample.name), 0, position);
+    if (courseID == 0) return FALSE;
     CCourseTable courses;
-    if (!courses.Open() || !courses.NewRecord()) return FALSE;
-    courses.SetCourseName(CString(sample.name));
+    if (!courses.Open() || !courses.MoveToRecord(courseID)) return FALSE;
     courses.SetCourseHours(sample.hours);
     if (!courses.UpdateRecord()) return FALSE;
-    const DWORD courseID = courses.GetRecordID();
     courses.Close();
-
-    CCourseOrderTable order;
-    if (!order.Open() || !order.NewRecord()) return FALSE;
-    order.SetCourseID(courseID);
-    order.SetSemesterID(0);
-    order.SetCoursePosition(position);
-    if (!order.UpdateRecord()) return FALSE;
-    order.Close();
 
     CreateCourseDefaults(courseID);
     IdPositionList types;

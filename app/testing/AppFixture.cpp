@@ -1,8 +1,11 @@
-#include "AppFixture.h"
+#include "testing/AppFixture.h"
 
 #include "DeviceRoot.h"
 #include "Registry.h"
-#include "Termwise.h"
+#include "common/AppState.h"
+#include "courses/CourseLifecycle.h"
+#include "grades/GradeCalculation.h"
+#include "grades/WhatIfState.h"
 #include "TermwiseData.h"
 #include "WriteScope.h"
 
@@ -39,19 +42,8 @@ void StopDatabase() {
 
 DWORD AddCourse(const char* name, WORD weighting, DWORD semesterID, WORD position) {
     CWriteScope scope;  // one commit for the whole record set keeps tests fast
-    CCourseTable courses;
-    if (!courses.Open() || !courses.NewRecord()) return 0;
-    courses.SetCourseName(CString(name));
-    courses.UpdateRecord();
-    const DWORD id = courses.GetRecordID();
-
-    CCourseOrderTable order;
-    if (order.Open() && order.NewRecord()) {
-        order.SetCourseID(id);
-        order.SetSemesterID(semesterID);
-        order.SetCoursePosition(position);
-        order.UpdateRecord();
-    }
+    const DWORD id = CreateCourse(CString(name), semesterID, position);
+    if (id == 0) return 0;
     CGradingPolicyTable policy;
     if (policy.Open() && policy.NewRecord()) {
         policy.SetCourseID(id);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppFixture.h"
+#include "testing/AppFixture.h"
 #include "TestRoot.h"
 
 class AppTest : public ::testing::Test {

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <memory>
+
 namespace ui {
 
 namespace {
@@ -36,6 +38,16 @@ QIcon CellIcon(const QImage& strip, int cell, int width, int height) {
 }
 
 }  // namespace
+
+const ResourceLibrary& ResourceLibrary::Of(module::Handle library) {
+    static module::Handle s_handle = nullptr;
+    static std::unique_ptr<ResourceLibrary> s_reader;
+    if (!s_reader || library != s_handle) {
+        s_reader = std::make_unique<ResourceLibrary>(library);
+        s_handle = library;
+    }
+    return *s_reader;
+}
 
 MenuDesc MenuDescFromResource(const TermwiseResMenu& menu) {
     MenuDesc desc;

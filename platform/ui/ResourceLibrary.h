@@ -20,6 +20,11 @@ public:
     // Reads from `library` (a handle of module::Load, not owned; null: a library with nothing in it).
     explicit ResourceLibrary(module::Handle library);
 
+    // The one reader of `library` in this process: pictures remember which module they came from, so
+    // the reader of a library stays the same object while that library is loaded. The reference stays
+    // valid until the next call with another handle.
+    static const ResourceLibrary& Of(module::Handle library);
+
     // Pictures of the library ("IMAGE", "BITMAP").
     std::optional<QByteArray> FindResource(unsigned id, const CString& type) const override;
 

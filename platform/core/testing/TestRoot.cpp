@@ -2,7 +2,10 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -13,8 +16,17 @@ ScopedTestRoot::ScopedTestRoot() {
         m_previous = previous;
         m_hadPrevious = true;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "termwise-test-XXXXXX").string();
-    if (mkdtemp(pattern.data())) m_path = pattern;
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) temp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    std::string pattern = (temp / "termwise-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        // Without a fresh root the tests would run in the user's real device root.
+        std::fprintf(stderr, "Cannot make a fresh device root %s: %s. No test is run.\n", pattern.c_str(),
+                     std::strerror(errno));
+        std::abort();
+    }
+    m_path = pattern;
     setenv("TERMWISE_ROOT", m_path.c_str(), 1);
 }
 

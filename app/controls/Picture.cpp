@@ -1,0 +1,61 @@
+#include "controls/Picture.h"
+
+#include <QPainter>
+
+namespace {
+
+// The format named by the data's first bytes, so that Qt loads only that format's reader instead of
+// asking every image plugin whether it can read the data; null lets Qt find out.
+const char* FormatOf(const QByteArray& data) {
+    if (data.startsWith("\x89PNG")) return "PNG";
+    if (data.startsWith("\xFF\xD8\xFF")) return "JPEG";
+    if (data.startsWith("BM")) return "BMP";
+    if (data.startsWith("GIF8")) return "GIF";
+    return nullptr;
+}
+
+}  // namespace
+
+BOOL CPicture::LoadFromResource(unsigned id, const CString& type, const ui::ResourceModule* module) {
+    const ui::ResourceModule* source = &ui::ModuleOrProgram(module);
+    if (IsLoaded()) {
+        if (source == m_module && id == m_resourceId && type == m_type) return TRUE;
+        m_image = QImage();
+        m_width = m_height = 0;
+    }
+    const std::optional<QByteArray> data = source->FindResource(id, type);
+    if (!data) return FALSE;
+    QImage image;
+    if (!image.loadFromData(*data, FormatOf(*data))) return FALSE;
+    m_image = std::move(image);
+    m_width = m_image.width();
+    m_height = m_image.height();
+    m_fileName.Empty();
+    m_module = source;
+    m_resourceId = id;
+    m_type = type;
+    return TRUE;
+}
+
+void CPicture::Draw(QPainter& painter, int x, int y, int width, int height) const {
+    if (!IsLoaded()) return;
+    if (width == -1 && height == -1) {
+        painter.drawImage(QPoint(x, y), m_image);
+        return;
+    }
+    painter.drawImage(QRect(x, y, width, height), m_image);
+}
+
+void CPicture::DrawTransparent(QPainter& painter, int x, int y, int width, int height,
+                               COLORREF transparent) const {
+    if (!IsLoaded()) return;
+    const QRgb key = transparent == kTopLeftColor ? m_image.pixel(0, 0) : ui::ColorFromRef(transparent).rgb();
+    QImage masked = m_image.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < masked.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
+        for (int col = 0; col < masked.width(); ++col) {
+            if ((line[col] & 0x00FFFFFF) == (key & 0x00FFFFFF)) line[col] = 0;
+        }
+    }
+    painter.drawImage(QRect(x, y, width == -1 ? m_width : width, height == -1 ? m_height : height), masked);
+}

@@ -1,0 +1,152 @@
+#include "shell/gui/MainFrame.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "common/AppState.h"
+#include "CommandBar.h"
+#include "ControlId.h"
+#include "HelpLauncher.h"
+#include "shell/gui/MainView.h"
+#include "QtText.h"
+#include "ResourceLibrary.h"
+#include "common/ProgramResources.h"
+#include "shell/gui/SplashWnd.h"
+#include "TermwiseData.h"
+
+namespace {
+
+constexpr DWORD kNoCourse = 0xFFFFFFFF;
+
+}  // namespace
+
+CMainFrame::CMainFrame(CCmdTarget* app) : m_app(app) { setObjectName(QStringLiteral("CMainFrame")); }
+
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::LoadFrame(unsigned id) {
+    setWindowTitle(QString::fromUtf16(kTitle));
+    if (std::getenv("TERMWISE_REPORT_PAINT")) qApp->installEventFilter(this);
+    resize(kWidth, kHeight);
+    return OnCreate() == 0;
+}
+
+int CMainFrame::OnCreate() {
+    CSplashWnd::ShowSplashScreen(this);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(client);
+
+    m_view = CreateView(client);
+    if (!m_view) return -1;
+    ui::SetControlId(m_view, kIdView, "view");
+    layout->addWidget(m_view, 1);
+
+    m_commandBar = new ui::CommandBar(this, client);
+    ui::SetControlId(m_commandBar, kIdCommandBar, "commandBar");
+    // The bar must not hold the window wider than the handheld's screen; what does not fit goes behind
+    // the toolbar's extension button.
+    m_commandBar->setMinimumWidth(1);
+    // Tighter menu titles, so that all four fit beside a toolbar button on the portrait screen.
+    m_commandBar->GetMenuBar()->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 4px; }"));
+    layout->addWidget(m_commandBar, 0);
+    if (!RebuildMenuBar()) return -1;
+    // The view swaps menu bars from now on, as the course selection changes.
+    if (auto* view = qobject_cast<CMainView*>(m_view)) view->AttachCommandBar(m_commandBar);
+
+    // Ends the splash period; nothing waits for the thread, and a thread that cannot start leaves the
+    // flag set, which only matters during frame creation.
+    try {
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(CSplashWnd::kEnabledMs));
+            CSplashWnd::EnableSplashScreen(FALSE);
+        }).detach();
+    } catch (const std::system_error&) {
+    }
+    return 0;
+}
+
+QWidget* CMainFrame::CreateView(QWidget* parent) {
+    auto* view = new CMainView(parent);
+    view->setAutoFillBackground(true);
+    QPalette white = view->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    view->setPalette(white);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->Create(nullptr);
+    return view;
+}
+
+BOOL CMainFrame::RebuildMenuBar() {
+    if (!m_commandBar) return FALSE;
+    const unsigned menuId = g_appState->GetCurrentCourseID() == kNoCourse ? kIdMenuAll : kIdMenuCourse;
+    return LoadCommandBar(*m_commandBar, menuId);
+}
+
+BOOL CMainFrame::LoadCommandBar(ui::CommandBar& bar, unsigned menuId) {
+    const ui::ResourceLibrary& resources = ui::ResourceLibrary::Of(ResourceLibraryHandle());
+    ui::MenuDesc menu;
+    if (!resources.LoadMenu(menuId, &menu)) return FALSE;
+    bar.InsertMenuBar(menu);
+    // The menus come first; toolbar buttons that do not fit go behind the toolbar's extension button.
+    QMenuBar* menuBar = bar.GetMenuBar();
+    menuBar->setMinimumWidth(0);
+    menuBar->setMinimumWidth(menuBar->sizeHint().width());
+    bar.RemoveButtons();
+    std::vector<ui::CommandBar::Button> buttons;
+    if (!resources.LoadToolbar(kIdToolbar, &buttons)) return FALSE;
+    bar.AddButtons(buttons);
+    bar.UpdateButtons();
+    return TRUE;
+}
+
+CCmdTarget* CMainFrame::ViewTarget() const { return dynamic_cast<CCmdTarget*>(m_view); }
+
+void CMainFrame::OnCommand(int id) {
+    if (CCmdTarget* view = ViewTarget(); view && view->OnCmdMsg(id)) return;
+    if (id == kIdHelp) {
+        ui::StartHelpViewer(CString(u"Termwise.htm#main_contents"));
+        return;
+    }
+    if (m_app) m_app->OnCmdMsg(id);
+}
+
+void CMainFrame::OnUpdateCommand(ui::CmdUI& cmdUI) {
+    if (CCmdTarget* view = ViewTarget(); view && view->OnUpdateCmdMsg(cmdUI)) return;
+    if (cmdUI.GetID() == kIdHelp) {
+        cmdUI.Enable(true);
+        return;
+    }
+    if (m_app && m_app->OnUpdateCmdMsg(cmdUI)) return;
+    // No window offers this command (yet): the item stays visible but cannot be chosen.
+    cmdUI.Enable(false);
+}
+
+void CMainFrame::focusInEvent(QFocusEvent* event) {
+    QMainWindow::focusInEvent(event);
+    if (m_view) m_view->setFocus();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The start-up benchmark waits for this line: the first time a part of the main window is painted.
+    if (event->type() == QEvent::Paint && !m_painted) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            m_painted = true;
+            qApp->removeEventFilter(this);
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,490 @@
+#include "shell/gui/MainView.h"
+
+#include <QDateEdit>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QTabBar>
+
+#include "common/AppState.h"
+#include "common/Clock.h"
+#include "controls/ColorLabel.h"
+#include "CommandBar.h"
+#include "ControlId.h"
+#include "courses/CourseLifecycle.h"
+#include "grades/CourseworkRemoval.h"
+#include "DateTime.h"
+#include "Fonts.h"
+#include "grades/GradeCalculation.h"
+#include "shell/gui/MainFrame.h"
+#include "shell/MainListModel.h"
+#include "shell/MainViewState.h"
+#include "controls/NotifyButton.h"
+#include "controls/NotifyComboBox.h"
+#include "courses/OrderQueries.h"
+#include "QtText.h"
+#include "ResourceLibrary.h"
+#include "common/ProgramResources.h"
+#include "UiMessageBox.h"
+#include "grades/WhatIfState.h"
+#include "WindowStyles.h"
+#include "WriteScope.h"
+
+namespace {
+
+constexpr COLORREF kBannerRed = 255;
+
+QDate DateFromAutomation(double date) {
+    datetime::DateParts parts;
+    if (!datetime::ToParts(date, &parts)) return {};
+    return QDate(parts.year, parts.month, parts.day);
+}
+
+double AutomationFromDate(const QDate& date) {
+    datetime::DateParts parts;
+    parts.year = date.year();
+    parts.month = date.month();
+    parts.day = date.day();
+    double result = 0.0;
+    datetime::FromParts(parts, &result);
+    return result;
+}
+
+// Commands whose dialogs are not part of the program yet: offered by the menus, but disabled.
+bool NeedsMissingDialog(int id) {
+    switch (id) {
+    case CMainView::kCmdNewCourse:
+    case CMainView::kCmdEditCourse:
+    case CMainView::kCmdCourseOrder:
+    case CMainView::kCmdTabOrder:
+    case CMainView::kCmdNewCoursework:
+    case CMainView::kCmdGradingPolicy:
+    case CMainView::kCmdCourseInstructors:
+    case CMainView::kCmdAllInstructors:
+    case CMainView::kCmdBuildings:
+    case CMainView::kCmdGradeScale:
+    case CMainView::kCmdReportCard:
+    case CMainView::kCmdProgressReport:
+    case CMainView::kCmdGradePrediction:
+    case CMainView::kCmdSemesters:
+    case CMainView::kCmdDatabaseOptions:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+CMainView::CMainView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("mainView")); }
+
+CMainView::~CMainView() = default;
+
+BOOL CMainView::Create(ui::CommandBar* commandBar) {
+    m_commandBar = commandBar;
+    CreateControls();
+    FillTabs();
+    FillCourses();
+    FillTypes();
+    FillList();
+    ShowGrade();
+    ShowFilterControl(GetFilterControl());
+    if (m_commandBar) RebuildMenuBar();
+    LayOut();
+    return TRUE;
+}
+
+void CMainView::RefreshAll() {
+    LayOut();
+    FillCourses();
+    FillTypes();
+    // The current course may have changed: the menu bar follows it.
+    RebuildMenuBar();
+    FillList();
+    ShowGrade();
+}
+
+void CMainView::CreateControls() {
+    const QRect empty;
+    m_tabStrip = new QTabBar(this);
+    ui::SetControlId(m_tabStrip, kIdTabStrip);
+    m_tabStrip->setExpanding(false);
+    m_tabStrip->setDrawBase(true);
+    connect(m_tabStrip, &QTabBar::currentChanged, this, &CMainView::OnTabChanged);
+
+    m_courseSelector = new CNotifyComboBox(this);
+    m_courseSelector->Create(WS_VISIBLE | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST, empty, this, kIdCourseSelector);
+    m_courseSelector->SetListener(this);
+
+    m_list = new CCourseworkList(this);
+    m_list->Create(WS_VISIBLE, empty, this, kIdMainList);
+    m_list->SetListener(this);
+
+    m_gradeHeader = new CColorLabel(this);
+    m_gradeHeader->Create(LoadResString(kIdsGradeLabel) + u": ", WS_VISIBLE | SS_CENTERIMAGE, empty, this, kIdGradeHeader);
+    m_gradeHeader->setFont(ui::MakeFont(u"Arial", 9));
+
+    m_showDone = new CNotifyButton(this);
+    m_showDone->Create(LoadResString(kIdsShowDone), WS_VISIBLE | BS_AUTOCHECKBOX, empty, this, kIdShowDone);
+    m_showDone->SetCheck(g_appState->GetShowDone() ? 1 : 0);
+    m_showDone->SetListener(this);
+
+    m_typeSelector = new CNotifyComboBox(this);
+    m_typeSelector->Create(WS_VSCROLL | CBS_DROPDOWNLIST, empty, this, kIdTypeSelector);
+    m_typeSelector->SetListener(this);
+
+    m_dueBy = new QDateEdit(this);
+    ui::SetControlId(m_dueBy, kIdDueBy);
+    m_dueBy->setCalendarPopup(true);
+    m_dueBy->hide();
+    m_filling = true;
+    m_dueBy->setDate(DateFromAutomation(ClockToday()));
+    m_filling = false;
+    connect(m_dueBy, &QDateEdit::dateChanged, this, &CMainView::OnDueByChanged);
+
+    m_banner = new CColorLabel(this);
+    m_banner->Create(LoadResString(kIdsWhatIfBanner), WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, empty, this, kIdBanner);
+    m_banner->setFont(ui::MakeFont(u"Arial", 12));
+    m_banner->SetBkColor(kBannerRed);
+    m_banner->SetListener(this);
+}
+
+void CMainView::ShowFilterControl(FilterControl control) {
+    switch (control) {
+    case FilterControl::kNone:
+        m_typeSelector->hide();
+        m_dueBy->hide();
+        break;
+    case FilterControl::kTypeSelector: {
+        m_dueBy->hide();
+        m_typeSelector->show();
+        const DWORD filter = g_appState->GetViewTabCwType();
+        for (int i = 0; i < m_typeSelector->GetCount(); ++i) {
+            if (m_typeSelector->GetItemData(i) == filter) m_typeSelector->SetCurSel(i);
+        }
+        m_typeSelector->setFocus();
+        break;
+    }
+    case FilterControl::kDueByPicker:
+        m_typeSelector->hide();
+        m_dueBy->show();
+        m_filling = true;
+        m_dueBy->setDate(DateFromAutomation(g_appState->GetViewTabDueBy()));
+        m_filling = false;
+        m_dueBy->setFocus();
+        break;
+    case FilterControl::kUnchanged:
+        break;
+    }
+}
+
+void CMainView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void CMainView::LayOut() {
+    if (!m_list) return;
+    const int cx = width();
+    const int cy = height();
+    auto place = [](QWidget* widget, int left, int top, int right, int bottom) {
+        widget->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    };
+    place(m_gradeHeader, 5, 5, cx / 2, 29);
+    // A combo box's rectangle on the handheld includes its drop-down list; here it is its own height.
+    const int comboHeight = m_courseSelector->sizeHint().height();
+    place(m_courseSelector, cx / 2, 5, cx - 5, 5 + std::min(comboHeight, 24));
+    place(m_tabStrip, 5, 30, cx - 5, 30 + std::min(m_tabStrip->sizeHint().height(), 23));
+    place(m_showDone, 10, 53, (cx - 3) / 2, 73);
+    place(m_dueBy, (cx - 3) / 2, 53, cx - 10, 73);
+    place(m_typeSelector, (cx - 3) / 2, 53, cx - 10, 73);
+    if (IsBannerWanted()) {
+        m_banner->SetText(LoadResString(CWhatIfState::Instance().IsActive() ? kIdsWhatIfBanner : kIdsArchivedBanner));
+        place(m_banner, 6, 74, cx - 9, 94);
+        m_banner->show();
+        place(m_list, 6, 94, cx - 9, cy - 11);
+    } else {
+        m_banner->hide();
+        place(m_list, 6, 74, cx - 9, cy - 11);
+    }
+    m_list->setFocus();
+}
+
+void CMainView::FillTabs() {
+    m_filling = true;
+    while (m_tabStrip->count() > 0) m_tabStrip->removeTab(0);
+    const int first = m_tabStrip->addTab(ui::ToQString(LoadResString(kIdsFirstTab)));
+    m_tabStrip->setTabData(first, 0);
+    CViewTabTable tabs;
+    if (tabs.Open(CViewTabTable::kPropTabOrder)) {
+        for (BOOL more = tabs.MoveFirst(); more; more = tabs.MoveNext()) {
+            if (!tabs.GetIsVisible()) continue;
+            const int index = m_tabStrip->addTab(ui::ToQString(tabs.GetTabText()));
+            m_tabStrip->setTabData(index, static_cast<int>(tabs.GetViewTabID()));
+        }
+        tabs.Close();
+    }
+    const int current = g_appState->GetCurrentTabID();
+    m_tabStrip->setCurrentIndex(0);
+    for (int i = 0; i < m_tabStrip->count(); ++i) {
+        if (m_tabStrip->tabData(i).toInt() == current) m_tabStrip->setCurrentIndex(i);
+    }
+    m_filling = false;
+}
+
+void CMainView::FillCourses() {
+    m_courseSelector->ResetContent();
+    m_courseSelector->SetItemData(m_courseSelector->AddString(LoadResString(kIdsAllCourses)), kAllBits);
+    m_courseSelector->SetCurSel(0);
+    IdPositionList courses;
+    GetSemesterCourses(courses, g_appState->GetCurrentSemesterID());
+    if (courses.empty()) {
+        // A drop-down list cannot show a text of its own: the one entry says so instead.
+        m_courseSelector->setItemText(0, ui::ToQString(LoadResString(kIdsNoCourses)));
+        m_courseSelector->setEnabled(false);
+        return;
+    }
+    m_courseSelector->setEnabled(true);
+    const DWORD current = g_appState->GetCurrentCourseID();
+    CCourseTable table;
+    table.SetFilter(1, CCourseTable::kPropCourseName);
+    if (!table.Open()) return;
+    for (const IdPosition& course : courses) {
+        if (!table.MoveToRecord(course.id)) continue;
+        const int index = m_courseSelector->AddString(table.GetCourseName());
+        m_courseSelector->SetItemData(index, course.id);
+        if (course.id == current) m_courseSelector->SetCurSel(index);
+    }
+}
+
+void CMainView::FillTypes() {
+    m_typeSelector->ResetContent();
+    IdPositionList types;
+    GetCwTypesInOrder(g_appState->GetCurrentCourseID(), types);
+    CCwTypeTable table;
+    table.SetFilter(1, CCwTypeTable::kPropCwTypeName);
+    // The entry of the stored filter stays chosen when the course has it: refilling (as every menu-bar
+    // rebuild does) must not show one type while the list is filtered by another.
+    const DWORD filter = g_appState->GetViewTabCwType();
+    int chosen = 0;
+    if (table.Open()) {
+        for (const IdPosition& type : types) {
+            if (!table.MoveToRecord(type.id)) continue;
+            const int index = m_typeSelector->AddString(table.GetCwTypeName());
+            m_typeSelector->SetItemData(index, type.id);
+            if (type.id == filter) chosen = index;
+        }
+    }
+    m_typeSelector->SetCurSel(chosen);
+}
+
+void CMainView::FillList() {
+    m_allCourses = FillMainListRows(m_list->GetRows(), GetCurrentMainListFilter(), m_coursework);
+    m_list->SetAllCourses(m_allCourses);
+    m_list->Recompute();
+}
+
+void CMainView::ShowGrade() { m_gradeHeader->SetText(GetGradeHeaderText()); }
+
+void CMainView::RebuildMenuBar() {
+    const bool oneCourse = g_appState->GetCurrentCourseID() != kAllBits;
+    const unsigned id = oneCourse ? kMenuOneCourse : kMenuAllCourses;
+    if (m_commandBar && CMainFrame::LoadCommandBar(*m_commandBar, id)) m_menuBarId = id;
+    if (oneCourse) FillTypes();
+}
+
+// ---- Switching ----
+
+void CMainView::OnTabChanged(int index) {
+    if (m_filling || index < 0) return;
+    const WORD tab = static_cast<WORD>(m_tabStrip->tabData(index).toInt());
+    const DWORD firstType = m_typeSelector->GetItemData(0);
+    const FilterControl control = SelectTab(tab, firstType);
+    // A new tab starts at the first type, not at the entry of the previous filter.
+    if (control == FilterControl::kTypeSelector) m_typeSelector->SetCurSel(0);
+    ShowFilterControl(control);
+    FillList();
+}
+
+void CMainView::SwitchCourse(DWORD courseID) {
+    if (!SelectCourse(courseID)) return;
+    FillTypes();
+    RebuildMenuBar();
+    ShowGrade();
+    if (g_appState->GetCurrentTabID() == CViewTabTable::TabByType) ShowFilterControl(GetFilterControl());
+    FillList();
+}
+
+void CMainView::ApplyTypeFilter() {
+    const int selected = m_typeSelector->GetCurSel();
+    if (selected < 0) return;
+    if (SelectTypeFilter(m_typeSelector->GetItemData(selected))) FillList();
+}
+
+void CMainView::OnDueByChanged() {
+    if (m_filling) return;
+    if (SelectDueByDay(AutomationFromDate(m_dueBy->date()))) FillList();
+}
+
+void CMainView::OnComboSelChange(int selectedIndex, int controlId) {
+    if (controlId == kIdCourseSelector && selectedIndex >= 0) {
+        SwitchCourse(m_courseSelector->GetItemData(selectedIndex));
+    } else if (controlId == kIdTypeSelector) {
+        ApplyTypeFilter();
+    }
+}
+
+void CMainView::OnButtonClicked(int controlId) {
+    if (controlId != kIdShowDone) return;
+    ToggleShowDone();
+    FillList();
+}
+
+// ---- Lists and labels ----
+
+void CMainView::OnSelChange(int, BOOL, int) {}
+
+void CMainView::OnItemActivate(int index, int) {
+    const MainListRows& rows = m_list->GetRows();
+    if (index < 0 || index >= static_cast<int>(rows.size())) return;
+    const CMainListRow& row = rows[static_cast<std::size_t>(index)];
+    // A coursework row opens the coursework dialog, which the program does not have yet.
+    if (row.RowType != CMainListRow::kCourseHeader) return;
+    g_appState->SetCurrentCourseID(row.CourseID);
+    WriteAppState();
+    RefreshAll();
+}
+
+void CMainView::ShowPopup(int command, unsigned textId, int x, int y) {
+    if (m_popup) m_popup->close();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("popupMenu"));
+    ui::FillMenu(menu, {ui::MenuItemDesc(LoadResString(textId), command)}, this);
+    m_popup = menu;
+    // Not modal: the command arrives through OnCommand when the entry is chosen.
+    menu->popup(QPoint(x, y));
+}
+
+void CMainView::OnContextMenu(int index, int x, int y, int) {
+    const MainListRows& rows = m_list->GetRows();
+    if (index < 0 || index >= static_cast<int>(rows.size())) return;
+    if (rows[static_cast<std::size_t>(index)].RowType != CMainListRow::kCoursework) return;
+    ShowPopup(kCmdDeleteCoursework, kIdsDeleteCoursework, x, y);
+}
+
+void CMainView::OnLabelContextMenu(int x, int y, int controlId) {
+    if (controlId != kIdBanner) return;
+    ShowPopup(kCmdBanner, CWhatIfState::Instance().IsActive() ? kIdsEndWhatIf : kIdsBackToCurrent, x, y);
+}
+
+// ---- Commands ----
+
+BOOL CMainView::HandlesCommand(int id) const {
+    switch (id) {
+    case kCmdRemoveCourse:
+    case kCmdDeleteCoursework:
+    case kCmdWhatIf:
+    case kCmdBanner:
+        return TRUE;
+    default:
+        return NeedsMissingDialog(id) ? TRUE : FALSE;
+    }
+}
+
+void CMainView::AttachCommandBar(ui::CommandBar* commandBar) {
+    m_commandBar = commandBar;
+    RebuildMenuBar();
+}
+
+BOOL CMainView::OnCmdMsg(int id) {
+    if (!HandlesCommand(id)) return FALSE;
+    OnCommand(id);
+    return TRUE;
+}
+
+BOOL CMainView::OnUpdateCmdMsg(ui::CmdUI& cmdUI) {
+    if (!HandlesCommand(cmdUI.GetID())) return FALSE;
+    OnUpdateCommand(cmdUI);
+    return TRUE;
+}
+
+void CMainView::OnCommand(int id) {
+    switch (id) {
+    case kCmdRemoveCourse:
+        RemoveCourse();
+        break;
+    case kCmdDeleteCoursework:
+        DeleteSelectedCoursework();
+        break;
+    case kCmdWhatIf:
+        if (g_appState->GetCurrentSemesterID() == 0) ToggleWhatIf();
+        break;
+    case kCmdBanner:
+        OnBannerCommand();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainView::OnUpdateCommand(ui::CmdUI& cmdUI) {
+    const int id = cmdUI.GetID();
+    if (NeedsMissingDialog(id)) {
+        cmdUI.Enable(false);
+        return;
+    }
+    switch (id) {
+    case kCmdWhatIf:
+        cmdUI.Enable(g_appState->GetCurrentSemesterID() == 0);
+        cmdUI.SetText(LoadResString(CWhatIfState::Instance().IsActive() ? kIdsWhatIfOff : kIdsWhatIfOn));
+        break;
+    case kCmdRemoveCourse:
+        cmdUI.Enable(g_appState->GetCurrentCourseID() != kAllBits);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainView::RemoveCourse() {
+    const DWORD courseID = g_appState->GetCurrentCourseID();
+    if (courseID == kAllBits) return;
+    const CString text = CString::FormatText(LoadResString(kIdsRemoveCourseQuestion),
+                                             ui::FromQString(m_courseSelector->currentText()));
+    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) == kIdNo)
+        return;
+    ::RemoveCourse(courseID);
+    RefreshAll();
+}
+
+void CMainView::DeleteSelectedCoursework() {
+    // Nothing to ask about unless a coursework row is selected.
+    const MainListRows& rows = m_list->GetRows();
+    const int selected = m_list->GetSelected();
+    if (selected < 0 || selected >= static_cast<int>(rows.size())) return;
+    const CMainListRow& row = rows[static_cast<std::size_t>(selected)];
+    if (row.RowType != CMainListRow::kCoursework) return;
+    const DWORD courseworkID = row.Item.CourseworkID;
+    const CString text = LoadResString(kIdsDeleteCourseworkQuestion);
+    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) == kIdNo)
+        return;
+    if (!DeleteCourseworkWithLinks(courseworkID)) return;
+    FillList();
+    ShowGrade();
+}
+
+void CMainView::ToggleWhatIf() {
+    CWhatIfState::Instance().Toggle();
+    ShowGrade();
+    FillList();
+    LayOut();
+}
+
+void CMainView::OnBannerCommand() {
+    if (CWhatIfState::Instance().IsActive()) {
+        ToggleWhatIf();
+        return;
+    }
+    ReturnToCurrentSemester();
+    RefreshAll()
+}
