@@ -486,5 +486,5 @@ void CMainView::OnBannerCommand() {
         return;
     }
     ReturnToCurrentSemester();
-    RefreshAll()
+    RefreshAll();
 }
