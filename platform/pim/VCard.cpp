@@ -213,11 +213,17 @@ bool FormatContact(const ContactFields& contact, std::string* text, std::string*
 }
 
 bool ParseContact(std::string_view text, ContactFields* contact, std::string* why) {
-    if (!IsValidUtf8(text)) return Refuse(why, "not valid UTF-8");
+    if (!IsValidUtf8(text)) return Refuse(why, "is not valid UTF-8");
+    for (const char c : text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == 0x7F) {
+            return Refuse(why, "holds a control character");
+        }
+    }
     std::vector<std::string> lines;
     if (!Unfold(text, &lines)) return Refuse(why, "starts with a continuation line");
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (lines.size() < 3) return Refuse(why, "too short for a vCard");
+    if (lines.size() < 3) return Refuse(why, "is too short for a vCard");
     ContentLine line;
     if (!SplitContentLine(lines.front(), &line) || line.name != "BEGIN" || Upper(line.value) != "VCARD") {
         return Refuse(why, "does not begin with BEGIN:VCARD");
