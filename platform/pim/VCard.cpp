@@ -213,15 +213,17 @@ bool FormatContact(const ContactFields& contact, std::string* text, std::string*
 }
 
 bool ParseContact(std::string_view text, ContactFields* contact, std::string* why) {
-    if (!IsValidUtf8(text)) return Refuse(why, "is not valid UTF-8");
-    for (const char c : text) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if ((b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == 0x7F) {
-            return Refuse(why, "holds a control character");
-        }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        const bool lineEnd = b == '\n' || (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+        if ((b < 0x20 && b != '\t' && !lineEnd) || b == 0x7F) return Refuse(why, "holds a control character");
     }
     std::vector<std::string> lines;
     if (!Unfold(text, &lines)) return Refuse(why, "starts with a continuation line");
+    // Checked after unfolding: another program may have folded inside a character.
+    for (const std::string& line : lines) {
+        if (!IsValidUtf8(line)) return Refuse(why, "is not valid UTF-8");
+    }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (lines.size() < 3) return Refuse(why, "is too short for a vCard");
     ContentLine line;

@@ -153,6 +153,8 @@ TEST(VCardTest, ReadsACardOfAnotherProgram) {
         "EMAIL;TYPE=home:home@example.org\n"
         "EMAIL;TYPE=work:work@example.org\n"
         "X-UNKNOWN:ignored\n"
+        "NOTE:folded inside \xE5\xB1\n"
+        " \xB1\n"
         "end:vcard\n";
     ContactFields back;
     std::string why;
@@ -160,6 +162,7 @@ TEST(VCardTest, ReadsACardOfAnotherProgram) {
     EXPECT_EQ(back.fileAs, u"Ann Smith");
     EXPECT_EQ(back.lastName, u"Smith");
     EXPECT_EQ(back.email1Address, u"home@example.org");
+    EXPECT_EQ(back.body, CString::FromUtf8("folded inside \xE5\xB1\xB1"));
 }
 
 TEST(VCardTest, RefusesADamagedCardAndLeavesTheFieldsAlone) {
@@ -174,6 +177,7 @@ TEST(VCardTest, RefusesADamagedCardAndLeavesTheFieldsAlone) {
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xC3\r\nEND:VCARD\r\n",                   // cut UTF-8
         "BEGIN:VCARD\r\nVERSION:4.0\r\nBEGIN:VCARD\r\nEND:VCARD\r\nEND:VCARD\r\n",  // nested
         " BEGIN:VCARD\r\nVERSION:4.0\r\nEND:VCARD\r\n",                             // starts folded
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:a\rb\r\nEND:VCARD\r\n",                   // lone CR
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:a\0b\r\nEND:VCARD\r\n"s,                  // NUL
     };
     for (const std::string& text : cases) {
