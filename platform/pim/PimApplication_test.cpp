@@ -94,6 +94,14 @@ TEST_F(PimTest, NothingWorksAfterLogoff) {
     EXPECT_FALSE(m_app.CreateContact());
     EXPECT_EQ(m_app.LastStatus(), Status::kNotLoggedOn);
     EXPECT_TRUE(fs::is_empty(device::PimFolder()));
+    // An item outlives the application that made it without harm.
+    auto other = std::make_unique<CPimApplication>();
+    ASSERT_TRUE(other->Logon());
+    std::unique_ptr<CPimContact> orphan = other->CreateContact();
+    other.reset();
+    EXPECT_FALSE(orphan->Save());
+    EXPECT_EQ(orphan->LastStatus(), Status::kNotLoggedOn);
+    EXPECT_TRUE(fs::is_empty(device::PimFolder()));
 }
 
 TEST_F(PimTest, EachKindSavesToItsOwnFileAndReadsBack) {
@@ -236,8 +244,8 @@ TEST_F(PimTest, ALockHeldTooLongIsBusyNotAHang) {
         sleep(30);
         _exit(0);
     }
-    // Wait until the child holds it.
-    while (flock(fd, LOCK_EX | LOCK_NB) == 0) flock(fd, LOCK_UN), usleep(1000);
+    // Wait (at most 10 s) until the child holds it.
+    for (int i = 0; i < 10000 && flock(fd, LOCK_EX | LOCK_NB) == 0; ++i) flock(fd, LOCK_UN), usleep(1000);
     std::unique_ptr<CPimTask> task = m_app.CreateTask();
     EXPECT_FALSE(task->Save());
     EXPECT_EQ(task->LastStatus(), Status::kBusy);
