@@ -179,11 +179,11 @@ TEST(ICalendarTest, LongMultiByteLinesAreFoldedWithinWholeCharacters) {
     EXPECT_EQ(back.subject, t.subject);
 }
 
-TEST(ICalendarTest, ATimeInUtcIsReadAsLocalTime) {
+TEST(ICalendarTest, AnotherProgramsEventReadsInLocalTimeWithItsCategories) {
     const std::string text =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\nBEGIN:VEVENT\r\nUID:u\r\n"
         "DTSTAMP:20260101T000000Z\r\nDTSTART:20260115T120000Z\r\nDTEND:20260115T130000Z\r\n"
-        "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        "CATEGORIES:Lab,Exam\r\nCATEGORIES:Chemistry\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     ItemType type{};
     TaskFields unused;
     AppointmentFields back;
@@ -195,6 +195,7 @@ TEST(ICalendarTest, ATimeInUtcIsReadAsLocalTime) {
     ASSERT_TRUE(datetime::FromTime(timegm(&utc), &local));
     EXPECT_EQ(back.start, local);
     EXPECT_FALSE(back.allDayEvent);
+    EXPECT_EQ(back.categories, u"Lab, Exam, Chemistry");
 }
 
 TEST(ICalendarTest, RefusesWhatIsNotOneItem) {
