@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "CString.h"
@@ -173,6 +174,9 @@ protected:
 
     // The record as last read, for tests and the byte form.
     const CCeDBRecord& CurrentRecord() const { return m_record; }
+    // The declared sort descriptors and the new-record defaults, in declaration order, for tests.
+    std::span<const CCeDBProp> DeclaredSortProps() const { return {m_pSortProps, m_nSortProps}; }
+    std::span<const CCeDBProp> NewRecordProps() const { return {m_pNewRecordProps, m_nNewRecordProps}; }
 
     static CCeMount sm_Mount;
     static int sm_bFirst;

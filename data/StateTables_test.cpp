@@ -28,13 +28,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  Maker<CViewTabTable>(),
                                  u"TWViewTab",
                                  {UShortProp(0), StringProp(1), ShortProp(2), BoolProp(3)},
-                                 {0, 2},
+                                 {Sort(2, kShort), Sort(0, kUShort)},
                                  FALSE},
                       SchemaCase{"Outlook",
                                  Maker<COutlookTable>(),
                                  u"TWOutlook",
-                                 {ULongProp(0), ULongProp(1), UShortProp(2, COutlookTable::OlTask)},
-                                 {0, 1},
+                                 {ULongProp(0), ULongProp(1), UShortProp(2, 3)},
+                                 {Sort(1, kULong), Sort(0, kULong)},
                                  FALSE}),
     [](const auto& info) { return info.param.name; });
 

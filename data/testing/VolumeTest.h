@@ -50,11 +50,13 @@ class CreatedVolumeTest : public VolumeTest {
 // A library the build put beside the running test program.
 std::filesystem::path BuiltFile(const char* fileName);
 
-// A table that shows its current record.
+// A table that shows its current record, its declared sort descriptors and its new-record defaults.
 template <typename T>
 class Probe : public T {
   public:
     using T::CurrentRecord;
+    using T::DeclaredSortProps;
+    using T::NewRecordProps;
 };
 
 // Adds a record to table T, lets `set` fill it and stores it; its record identifier, 0 on failure.
