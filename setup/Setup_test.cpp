@@ -25,10 +25,12 @@ constexpr const char16_t* kAppKey = u"Software\\Apps\\Brightmoor Termwise";
 // Another process with one window of that title, printing every settings change it gets.
 class Child {
   public:
-    explicit Child(const QString& title) : m_title(title) {
-        m_process.setProgram(
-            QString::fromStdString((termwise_testing::BuildDir() / "WindowRegistryTestChild").string()));
-        m_process.setArguments({title});
+    explicit Child(const QString& title, const char* program = "WindowRegistryTestChild") : m_title(title) {
+        m_process.setProgram(QString::fromStdString((termwise_testing::BuildDir() / program).string()));
+        if (program == std::string("WindowRegistryTestChild")) m_process.setArguments({title});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TERMWISE_REPORT_ITEMS"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
         m_process.start();
     }
     ~Child() {
@@ -44,12 +46,14 @@ class Child {
     bool WaitExited() {
         return WaitFor([this] { return !Running(); });
     }
-    // True once the child printed that line.
+    // True once the child printed that line since the last call.
     bool WaitPrinted(const QString& line) {
-        return WaitFor([&] {
+        const bool printed = WaitFor([&] {
             m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-            return m_output.contains(line);
+            return m_output.contains(line + QLatin1Char('\n'));
         });
+        if (printed) m_output = m_output.mid(m_output.indexOf(line + QLatin1Char('\n')) + line.size() + 1);
+        return printed;
     }
 
   private:
@@ -136,6 +140,26 @@ TEST_F(SetupTest, UninstallExitDeletesOnlyTheApplicationKey) {
     EXPECT_FALSE(Exists(registry::Hive::kLocalMachine, kAppKey));
     EXPECT_TRUE(Exists(registry::Hive::kLocalMachine, kTodayKey));
     EXPECT_TRUE(Exists(registry::Hive::kCurrentUser, u"Software\\Termwise"));
+}
+
+// The real Today host in another process: the item goes when the init call removes its key, and comes
+// back when the installation has registered it again and Install_Exit tells the host.
+TEST_F(SetupTest, TodayHostReloadsWithoutThenWithTheItem) {
+    registry::Key key;
+    ASSERT_TRUE(registry::CreateKey(registry::Hive::kLocalMachine, kTodayKey, &key));
+    ASSERT_TRUE(registry::WriteString(key, u"DLL", CString(TERMWISE_TODAY_LIBRARY)));
+    Child host(QStringLiteral("Today"), "TodayHost");
+    ASSERT_TRUE(host.WaitPrinted(QStringLiteral("items 1")));
+    ASSERT_TRUE(host.WaitReady());
+
+    EXPECT_EQ(m_installInit(nullptr, 1, 1, u"/install"), 0);
+    EXPECT_TRUE(host.WaitPrinted(QStringLiteral("items 0")));
+
+    ASSERT_TRUE(registry::CreateKey(registry::Hive::kLocalMachine, kTodayKey, &key));
+    ASSERT_TRUE(registry::WriteString(key, u"DLL", CString(TERMWISE_TODAY_LIBRARY)));
+    EXPECT_EQ(m_installExit(nullptr, u"/install", 0, 0, 0, 0, 0), 0);
+    EXPECT_TRUE(host.WaitPrinted(QStringLiteral("items 1")));
+    EXPECT_TRUE(host.Running());
 }
 
 // Nothing running and the keys already gone: every entry point still finishes with 0, twice over.

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "CourseTables.h"
 #include "DateTime.h"
 #include "GradingTables.h"
-#include "CourseTables.h"
 #include "Registry.h"
 
 namespace today {

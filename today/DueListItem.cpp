@@ -50,7 +50,8 @@ void CDueListItem::PaintContents(QPainter& painter) {
         const double day = datetime::DatePart(row.due);
         if (i == 0 || day != previousDay) {
             painter.setFont(m_boldFont);
-            painter.drawText(QRect(30, top, 46, kRowHeight), flags | Qt::AlignRight, ui::ToQString(DateHeading(row.due)));
+            painter.drawText(QRect(30, top, 46, kRowHeight), flags | Qt::AlignRight,
+                             ui::ToQString(DateHeading(row.due)));
             painter.setFont(m_normalFont);
         }
         previousDay = day;

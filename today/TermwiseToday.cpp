@@ -18,15 +18,20 @@ constexpr unsigned kTitleString = 65162;
 // Template 500, "Termwise Today Options", in dialog units.
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 const ui::DialogControlTemplate kOptionsControls[] = {
-    {1001, ui::DialogControlKind::kCheckBox, u"Show Past Due", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 17, 18, 64, 10},
+    {1001, ui::DialogControlKind::kCheckBox, u"Show Past Due", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 17, 18,
+     64, 10},
     {1009, ui::DialogControlKind::kStatic, u"Days To Show: ", kChild | SS_RIGHT, 18, 32, 57, 8},
-    {1007, ui::DialogControlKind::kEdit, nullptr, kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 81, 28, 32, 13},
+    {1007, ui::DialogControlKind::kEdit, nullptr, kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 81, 28,
+     32, 13},
     {1008, ui::DialogControlKind::kUpDown, nullptr,
-     kChild | ui::UDS_SETBUDDYINT | ui::UDS_ALIGNRIGHT | ui::UDS_AUTOBUDDY | ui::UDS_ARROWKEYS | ui::UDS_HORZ |
-         ui::UDS_NOTHOUSANDS,
+     kChild | ui::UDS_SETBUDDYINT | ui::UDS_ALIGNRIGHT | ui::UDS_AUTOBUDDY | ui::UDS_ARROWKEYS |
+         ui::UDS_HORZ | ui::UDS_NOTHOUSANDS,
      109, 28, 14, 14},
 };
-const ui::DialogTemplate kOptionsDialog = {today::kOptionsDialogId, u"Termwise Today Options", 129, 116,
+const ui::DialogTemplate kOptionsDialog = {today::kOptionsDialogId,
+                                           u"Termwise Today Options",
+                                           129,
+                                           116,
                                            kOptionsControls,
                                            static_cast<unsigned>(std::size(kOptionsControls))};
 

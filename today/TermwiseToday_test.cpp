@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "ControlId.h"
 #include "DialogTemplate.h"
@@ -23,7 +23,9 @@ using ::testing::ElementsAreArray;
 
 constexpr const char16_t* kItemKey = u"Software\\Microsoft\\Today\\Items\\Termwise";
 
-std::string Row(const std::string& heading, const std::string& text) { return heading + " | " + text; }
+std::string Row(const std::string& heading, const std::string& text) {
+    return heading + " | " + text;
+}
 
 // Yesterday, today and tomorrow, each with one uncompleted piece of coursework.
 class TodayWindowTest : public TodayTest {
@@ -60,13 +62,13 @@ TEST_P(TodayWindowCases, ListsTheDaysAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, TodayWindowCases,
-    ::testing::Values(WindowCase{0, 0, {"Today"}},                               // only today
-                      WindowCase{1, 0, {"Yesterday", "Today"}},                  // and what is past due
-                      WindowCase{0, 1, {"Today", "Tomorrow"}},                   // one day ahead
+    ::testing::Values(WindowCase{0, 0, {"Today"}},               // only today
+                      WindowCase{1, 0, {"Yesterday", "Today"}},  // and what is past due
+                      WindowCase{0, 1, {"Today", "Tomorrow"}},   // one day ahead
                       WindowCase{1, 2, {"Yesterday", "Today", "Tomorrow", "Later"}},
-                      WindowCase{-1, -1, {"Yesterday", "Today", "Tomorrow"}},    // values missing: 1 and 1
-                      WindowCase{0, -1, {"Today", "Tomorrow"}},                  // days missing: 1
-                      WindowCase{-1, 0, {"Yesterday", "Today"}}));               // past due missing: 1
+                      WindowCase{-1, -1, {"Yesterday", "Today", "Tomorrow"}},  // values missing: 1 and 1
+                      WindowCase{0, -1, {"Today", "Tomorrow"}},                // days missing: 1
+                      WindowCase{-1, 0, {"Yesterday", "Today"}}));             // past due missing: 1
 
 TEST_F(TodayWindowTest, MissingKeyUsesTheDefaults) {
     AddThreeDays();
@@ -184,7 +186,8 @@ TEST_F(TodayTest, TapStartsTheInstalledProgram) {
     ASSERT_TRUE(LoadItem());
     Query();
     QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(40, 5));
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }));
     std::ifstream in(marker);
     std::string arguments;
     in >> arguments;
@@ -231,8 +234,11 @@ TEST_F(TodayOptionsTest, OkWritesBothValues) {
         bool checked;
         std::uint32_t days;
     };
-    const Case cases[] = {{"12", true, 12},   {"3 days", false, 3}, {"", true, 0},
-                          {"x5", false, 0},   {"12345678901", true, 123456789}};
+    const Case cases[] = {{"12", true, 12},
+                          {"3 days", false, 3},
+                          {"", true, 0},
+                          {"x5", false, 0},
+                          {"12345678901", true, 123456789}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         WriteSettings(1, 1);

@@ -30,12 +30,16 @@ class ItemWidget : public QWidget {
         ui::SendWindowMessage(this, ui::kWmPaint, p, 0);
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) ui::SendWindowMessage(this, CTodayItemWnd::kWmLButtonDown);
-        else QWidget::mousePressEvent(event);
+        if (event->button() == Qt::LeftButton)
+            ui::SendWindowMessage(this, CTodayItemWnd::kWmLButtonDown);
+        else
+            QWidget::mousePressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) ui::SendWindowMessage(this, CTodayItemWnd::kWmLButtonUp);
-        else QWidget::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton)
+            ui::SendWindowMessage(this, CTodayItemWnd::kWmLButtonUp);
+        else
+            QWidget::mouseReleaseEvent(event);
     }
 
   private:
@@ -44,12 +48,16 @@ class ItemWidget : public QWidget {
 
 }  // namespace
 
-int TodayFontHeight(int dotsPerInchY) { return (-17 * dotsPerInchY / 72) / 2; }
+int TodayFontHeight(int dotsPerInchY) {
+    return (-17 * dotsPerInchY / 72) / 2;
+}
 
 CTodayItemWnd::CTodayItemWnd(module::Handle instance, const CString& className, const CString& windowName)
     : m_instance(instance), m_className(className), m_windowName(windowName) {}
 
-CTodayItemWnd::~CTodayItemWnd() { Destroy(); }
+CTodayItemWnd::~CTodayItemWnd() {
+    Destroy();
+}
 
 void CTodayItemWnd::SetIcon(const QPixmap& icon, int x, int y) {
     m_icon = icon;
@@ -128,8 +136,8 @@ void CTodayItemWnd::DrawIcon(QPainter& painter) {
 }
 
 void CTodayItemWnd::CreateFonts() {
-    m_textColor = ui::ColorFromRef(
-        static_cast<COLORREF>(ui::SendWindowMessage(m_parent, today::kTodayMGetColor, today::kTodayColorText)));
+    m_textColor = ui::ColorFromRef(static_cast<COLORREF>(
+        ui::SendWindowMessage(m_parent, today::kTodayMGetColor, today::kTodayColorText)));
     ui::InstallFontSubstitutes();
     const int height = TodayFontHeight(m_hWnd ? m_hWnd->logicalDpiY() : 96);
     m_normalFont = QFont(QStringLiteral("Tahoma"));
@@ -156,4 +164,6 @@ void CTodayItemWnd::OnLButtonUp() {
     QProcess::startDetached(ui::ToQString(program), {});
 }
 
-CString CTodayItemWnd::LoadString(unsigned id) const { return module::LoadStringResource(m_resources, id); }
+CString CTodayItemWnd::LoadString(unsigned id) const {
+    return module::LoadStringResource(m_resources, id);
+}

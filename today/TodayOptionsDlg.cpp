@@ -56,8 +56,8 @@ void CTodayOptionsDlg::PaintTitle(QPainter& painter) {
     const int width = m_hDlg->width();
     painter.setFont(m_titleFont);
     painter.setPen(ui::ColorFromRef(kTitleColor));
-    painter.drawText(QRect(8, 0, std::max(0, width - 8), m_titleHeight), Qt::TextSingleLine | Qt::AlignVCenter,
-                     ui::ToQString(m_title));
+    painter.drawText(QRect(8, 0, std::max(0, width - 8), m_titleHeight),
+                     Qt::TextSingleLine | Qt::AlignVCenter, ui::ToQString(m_title));
     painter.setPen(Qt::black);
     painter.drawLine(0, 22, width, 22);
 }
@@ -75,9 +75,13 @@ BOOL CTodayOptionsDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CTodayOptionsDlg::OnOK() { ui::EndDialog(m_hDlg, ui::kIdOk); }
+void CTodayOptionsDlg::OnOK() {
+    ui::EndDialog(m_hDlg, ui::kIdOk);
+}
 
-void CTodayOptionsDlg::OnCancel() { ui::EndDialog(m_hDlg, ui::kIdCancel); }
+void CTodayOptionsDlg::OnCancel() {
+    ui::EndDialog(m_hDlg, ui::kIdCancel);
+}
 
 BOOL CDueListOptionsDlg::OnInitDialog() {
     CTodayOptionsDlg::OnInitDialog();

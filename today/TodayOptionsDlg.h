@@ -29,7 +29,8 @@ class CTodayOptionsDlg {
 
     // The dialog procedure: activation, paint (the title strip), init, OK (command 1) and Cancel
     // (command 2); FALSE (default handling) for everything else.
-    virtual std::intptr_t DlgProc(QWidget* dialog, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    virtual std::intptr_t DlgProc(QWidget* dialog, std::uint32_t message, std::uintptr_t wParam,
+                                  std::intptr_t lParam);
 
   protected:
     // The title in the title font, dark blue, in the top 23 pixels from x 8, and a black line at y 22.

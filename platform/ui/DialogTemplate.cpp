@@ -36,7 +36,8 @@ class UpDownControl : public QWidget {
         up->setArrowType(horizontal ? Qt::RightArrow : Qt::UpArrow);
         down->setObjectName(QStringLiteral("down"));
         up->setObjectName(QStringLiteral("up"));
-        QBoxLayout* layout = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : new QVBoxLayout(this);
+        QBoxLayout* layout =
+            horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(horizontal ? down : up);
@@ -84,7 +85,8 @@ class TemplateDialog : public QDialog {
     void resizeEvent(QResizeEvent* event) override {
         QDialog::resizeEvent(event);
         const QSize hint = m_done->sizeHint();
-        m_done->setGeometry(width() - hint.width() - 4, height() - hint.height() - 4, hint.width(), hint.height());
+        m_done->setGeometry(width() - hint.width() - 4, height() - hint.height() - 4, hint.width(),
+                            hint.height());
     }
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
@@ -122,8 +124,9 @@ class TemplateDialog : public QDialog {
                 break;
             case DialogControlKind::kButton: {
                 auto* button = new QPushButton(text, this);
-                connect(button, &QPushButton::clicked, this,
-                        [this, id = c.id] { SendWindowMessage(this, kWmCommand, static_cast<std::uintptr_t>(id), 0); });
+                connect(button, &QPushButton::clicked, this, [this, id = c.id] {
+                    SendWindowMessage(this, kWmCommand, static_cast<std::uintptr_t>(id), 0);
+                });
                 widget = button;
                 break;
             }
@@ -163,8 +166,8 @@ const DialogTemplate* FindDialogTemplate(module::Handle library, unsigned id) {
     return find ? find(id) : nullptr;
 }
 
-QDialog* CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, WindowProc proc, std::intptr_t initParam,
-                                  QWidget* parent) {
+QDialog* CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, WindowProc proc,
+                                  std::intptr_t initParam, QWidget* parent) {
     auto* dialog = new TemplateDialog(dialogTemplate, proc, parent);
     dialog->setResult(kIdCancel);
     SendWindowMessage(dialog, kWmInitDialog, 0, initParam);

@@ -60,8 +60,8 @@ const DialogTemplate* FindDialogTemplate(module::Handle library, unsigned id);
 
 // Makes the dialog of `dialogTemplate` driven by `proc`, a child window of `parent`, and sends it
 // kWmInitDialog with `initParam`; not shown. The caller owns it (or its parent does).
-QDialog* CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, WindowProc proc, std::intptr_t initParam,
-                                  QWidget* parent);
+QDialog* CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, WindowProc proc,
+                                  std::intptr_t initParam, QWidget* parent);
 // As CreateDialogFromTemplate, then runs it modally; the value given to EndDialog (kIdCancel when the
 // dialog was closed without the procedure ending it, as when the application quits).
 int DialogBoxFromTemplate(const DialogTemplate& dialogTemplate, WindowProc proc, std::intptr_t initParam,

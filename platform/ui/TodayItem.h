@@ -67,8 +67,8 @@ struct TodayDrawWatermarkInfo {
 };
 
 using InitializeCustomItemFn = QWidget* (*)(TodayListItem* item, QWidget* parent);
-using CustomItemOptionsDlgProcFn = std::intptr_t (*)(QWidget* dialog, std::uint32_t message, std::uintptr_t wParam,
-                                                     std::intptr_t lParam);
+using CustomItemOptionsDlgProcFn = std::intptr_t (*)(QWidget* dialog, std::uint32_t message,
+                                                     std::uintptr_t wParam, std::intptr_t lParam);
 inline constexpr const char* kInitializeCustomItemExport = "InitializeCustomItem";
 inline constexpr const char* kOptionsDlgProcExport = "CustomItemOptionsDlgProc";
 

@@ -63,13 +63,23 @@ class TextDevice : public QPaintDevice {
   protected:
     int metric(PaintDeviceMetric metric) const override {
         switch (metric) {
-            case PdmWidth: return m_size.width();
-            case PdmHeight: return m_size.height();
-            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-            case PdmDepth: return 32;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-            default: return 1;
+            case PdmWidth:
+                return m_size.width();
+            case PdmHeight:
+                return m_size.height();
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 96;
+            case PdmDepth:
+                return 32;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(devicePixelRatioFScale());
+            default:
+                return 1;
         }
     }
 
@@ -105,8 +115,10 @@ void TodayTest::TearDown() {
 void TodayTest::WriteSettings(long long showPastDue, long long daysToShow) {
     registry::Key key;
     ASSERT_TRUE(registry::CreateKey(registry::Hive::kLocalMachine, kItemKey, &key));
-    if (showPastDue >= 0) ASSERT_TRUE(registry::WriteNumber(key, u"ShowPastDue", static_cast<std::uint32_t>(showPastDue)));
-    if (daysToShow >= 0) ASSERT_TRUE(registry::WriteNumber(key, u"DaysToShow", static_cast<std::uint32_t>(daysToShow)));
+    if (showPastDue >= 0)
+        ASSERT_TRUE(registry::WriteNumber(key, u"ShowPastDue", static_cast<std::uint32_t>(showPastDue)));
+    if (daysToShow >= 0)
+        ASSERT_TRUE(registry::WriteNumber(key, u"DaysToShow", static_cast<std::uint32_t>(daysToShow)));
 }
 
 DWORD TodayTest::AddCourse(const char16_t* name) {
@@ -122,7 +134,9 @@ DWORD TodayTest::AddCoursework(DWORD courseID, const char16_t* name, double days
     });
 }
 
-double TodayTest::Today() { return datetime::DatePart(datetime::Now()); }
+double TodayTest::Today() {
+    return datetime::DatePart(datetime::Now());
+}
 
 bool TodayTest::LoadItem() {
     m_library = module::Load(std::string(TERMWISE_TODAY_LIBRARY));
@@ -163,8 +177,9 @@ std::vector<std::string> TodayTest::Painted() {
 }
 
 std::string TodayTest::Heading(double daysFromToday) {
-    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                          "July",    "August",   "September", "October", "November", "December"};
+    static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
     datetime::DateParts parts;
     datetime::ToParts(Today() + daysFromToday, &parts);
     return std::string(kMonths[parts.month - 1]) + " " + std::to_string(parts.day) + ":";

@@ -25,7 +25,8 @@ class TodayTest : public CreatedVolumeTest, public WithQtApp {
     // A course of that name; its record identifier.
     static DWORD AddCourse(const char16_t* name);
     // Coursework of the course, due `daysFromToday` days from today 00:00 (fractions are the time).
-    static DWORD AddCoursework(DWORD courseID, const char16_t* name, double daysFromToday, WORD completed = 0);
+    static DWORD AddCoursework(DWORD courseID, const char16_t* name, double daysFromToday,
+                               WORD completed = 0);
     static double Today();
 
     // Loads the plug-in and asks it for its window; false when either fails.
