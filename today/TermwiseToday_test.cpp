@@ -185,6 +185,8 @@ TEST_F(TodayTest, TapStartsTheInstalledProgram) {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     ASSERT_TRUE(LoadItem());
     Query();
+    m_host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(40, 5));
     EXPECT_TRUE(
         WaitFor([&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }));
@@ -198,6 +200,10 @@ TEST_F(TodayTest, TapStartsTheInstalledProgram) {
 // dialog procedure.
 class TodayOptionsTest : public TodayTest {
   protected:
+    void TearDown() override {
+        m_dialog.reset();  // before the library whose procedure drives it
+        TodayTest::TearDown();
+    }
     QDialog* MakeDialog() {
         if (!m_library && !LoadItem()) return nullptr;
         const ui::DialogTemplate* dialogTemplate = ui::FindDialogTemplate(m_library, today::kOptionsDialogId);

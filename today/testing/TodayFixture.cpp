@@ -47,6 +47,7 @@ class TextEngine : public QPaintEngine {
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
     void drawTextItem(const QPointF& at, const QTextItem& item) override {
         texts.push_back({at, item.text(), item.font().weight() >= QFont::Bold});
     }
@@ -95,6 +96,8 @@ QWidget* TodayTest::s_watermarkWindow = nullptr;
 
 void TodayTest::SetUp() {
     CreatedVolumeTest::SetUp();
+    // Tests of one process share the registry; each starts without the item key.
+    registry::DeleteKey(registry::Hive::kLocalMachine, kItemKey);
     std::filesystem::copy_file(BuiltFile("libTermwiseRes.so"), m_installFolder / "libTermwiseRes.so",
                                std::filesystem::copy_options::overwrite_existing);
     s_watermarks = 0;
@@ -113,12 +116,15 @@ void TodayTest::TearDown() {
 }
 
 void TodayTest::WriteSettings(long long showPastDue, long long daysToShow) {
+    registry::DeleteKey(registry::Hive::kLocalMachine, kItemKey);
     registry::Key key;
     ASSERT_TRUE(registry::CreateKey(registry::Hive::kLocalMachine, kItemKey, &key));
-    if (showPastDue >= 0)
+    if (showPastDue >= 0) {
         ASSERT_TRUE(registry::WriteNumber(key, u"ShowPastDue", static_cast<std::uint32_t>(showPastDue)));
-    if (daysToShow >= 0)
+    }
+    if (daysToShow >= 0) {
         ASSERT_TRUE(registry::WriteNumber(key, u"DaysToShow", static_cast<std::uint32_t>(daysToShow)));
+    }
 }
 
 DWORD TodayTest::AddCourse(const char16_t* name) {

@@ -45,6 +45,8 @@ class TodayTest : public CreatedVolumeTest, public WithQtApp {
     today::TodayListItem m_item;
     std::unique_ptr<QWidget> m_host;
     QWidget* m_window = nullptr;
+
+  public:
     // How often the item asked for the watermark, and for which window.
     static int s_watermarks;
     static QWidget* s_watermarkWindow;
