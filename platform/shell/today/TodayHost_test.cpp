@@ -30,6 +30,8 @@ class TodayHostTest : public CreatedVolumeTest, public WithQtApp {
   protected:
     void SetUp() override {
         CreatedVolumeTest::SetUp();
+        // Tests of one process share the registry; each starts with no item registered.
+        registry::DeleteKey(registry::Hive::kLocalMachine, kItems);
         m_course = AddTo<CCourseTable>([](CCourseTable& t) { t.SetCourseName(u"Math"); });
         Register(u"Termwise", TERMWISE_TODAY_LIBRARY,
                  {{u"Options", 1}, {u"DaysToShow", 5}, {u"ShowPastDue", 0}});

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class TodaySoakTest : public CreatedVolumeTest, public WithQtApp {};
 TEST_F(TodaySoakTest, WriterAndHostShareTheDatabase) {
     const DWORD course = AddTo<CCourseTable>([](CCourseTable& t) { t.SetCourseName(u"Soak"); });
     ASSERT_NE(course, 0u);
+    // Tests of one process share the registry; only this item is registered.
+    registry::DeleteKey(registry::Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items");
     registry::Key key;
     ASSERT_TRUE(registry::CreateKey(registry::Hive::kLocalMachine,
                                     u"Software\\Microsoft\\Today\\Items\\Termwise", &key));
@@ -74,6 +77,8 @@ TEST_F(TodaySoakTest, WriterAndHostShareTheDatabase) {
     EXPECT_GE(static_cast<int>(heights.size()), SoakSeconds() / 2 - 2) << "the host refreshed every 2 s";
     for (std::size_t i = 1; i < heights.size(); ++i) ASSERT_GE(heights[i], heights[i - 1]) << "refresh " << i;
 
+    std::printf("soak: %d seconds, %d coursework saved, %zu refreshes\n", SoakSeconds(), written,
+                heights.size());
     host->RefreshItems();
     EXPECT_EQ(host->Item(0).height, static_cast<DWORD>(15 * written)) << "every saved coursework listed";
     host.reset();
