@@ -23,4 +23,11 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}
   echo "or without any window system:                QT_QPA_PLATFORM=offscreen ./run.sh"
   exit 1
 fi
+# The Today screen beside the program: it shows what falls due and starts the program when tapped. It
+# keeps running after the program ends, as the handheld's Today screen does; a second run starts
+# another only when none is running.
+today_host="$build/bin/TodayHost"
+if [[ -x "$today_host" ]] && ! pgrep -u "$(id -u)" -x TodayHost >/dev/null; then
+  TERMWISE_ROOT="$root" "$today_host" &
+fi
 exec "$program"
