@@ -33,7 +33,12 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
 bool LinkLeavesRoot(const fs::path& path, fs::path* target) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(path, ec))) return false;
-    *target = fs::weakly_canonical(path, ec);
+    // Resolved by hand: a dangling link has no canonical form, but its target still says where a
+    // mount would create the file.
+    fs::path link = fs::read_symlink(path, ec);
+    if (ec) return true;
+    if (link.is_relative()) link = path.parent_path() / link;
+    *target = fs::weakly_canonical(link, ec);
     if (ec) return true;
     const fs::path root = fs::weakly_canonical(device::Root(), ec);
     return ec || !IsInside(*target, root);

@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Slurp(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "<folder>";
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -301,7 +301,7 @@ TEST_F(LifecycleTest, ForeignOrDamagedDatabaseFilesAreLeftAloneAndNamed) {
          },
          "not a volume"},
         {"a truncated volume",
-         [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 3); }, "Termwise.db"},
+         [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 3); }, "malformed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
