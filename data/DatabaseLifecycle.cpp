@@ -5,16 +5,23 @@
 #include <system_error>
 
 #include "CourseTables.h"
+#include "DeviceRoot.h"
+#include "DatabaseCheck.h"
 #include "GradingTables.h"
+#include "MessageBox.h"
 #include "Module.h"
 #include "Paths.h"
 #include "PropDefaults.h"
 #include "Registry.h"
 #include "StateTables.h"
+#include "Store.h"
 #include "WriteScope.h"
 
 namespace {
 
+// The self-registration results: success, and the platform's "could not register" (SELFREG_E_CLASS).
+constexpr int kSelfRegOk = 0;
+constexpr int kSelfRegFailed = static_cast<int>(0x80040201u);
 constexpr const char16_t* kNextRecordIDName = u"TWNextRecordID";
 constexpr const char16_t* kTodayItemKey = u"Software\\Microsoft\\Today\\Items\\Termwise";
 // The handheld's file names, mapped to this platform's ("/libTermwiseRes.so") when loaded.
@@ -80,6 +87,10 @@ struct AllTables {
                 &semester};
     }
 };
+
+// Says once why the database cannot be used; the data library's own messages would otherwise repeat
+// for every table.
+void Report(const CString& message) { ShowMessageBox(message, CString(u"Termwise"), kMbOk | kMbIconExclamation); }
 
 // The installation path plus a file name of the package, as this platform names the file.
 std::string InstalledFile(const char16_t* name) {
@@ -178,6 +189,15 @@ std::filesystem::path RunUpgrade() {
     // file itself says whether the upgrade is still to run.
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(path, ignored)) return {};
+    // The earlier version's tables live in the object store. When it cannot be read the upgrade would
+    // find nothing and the library would be deleted: keep it, so that the next run tries again.
+    std::string why;
+    const store::Error objectStore = store::CheckVolumeFile(device::ObjectStoreFile(), &why);
+    if (objectStore != store::Error::kNone && objectStore != store::Error::kNotFound) {
+        Report(CString("The data of the earlier version in " + device::ObjectStoreFile().string() +
+                       " could not be read (" + why + "); it was not moved, and the upgrade will be tried again."));
+        return {};
+    }
     module::Handle upgrade = module::Load(path);
     if (!upgrade) return {};
     using UpgradeFunction = int (*)();
@@ -189,10 +209,22 @@ std::filesystem::path RunUpgrade() {
     return std::filesystem::path(path);
 }
 
-}  // namespace
-
-extern "C" int CreateDatabase() {
+// CreateDatabase; false when the database was refused (and reported) without a change.
+bool CreateChecked() {
+    CString message;
+    if (CheckDatabase(&message) == DatabaseState::kUnusable) {
+        Report(message);
+        return false;
+    }
     AllTables tables;
+    CCeMount* mount = CDataTable::GetMount();
+    // Only the first table of a process mounts; a later run (after a restore) mounts again itself.
+    if (!GetDatabasePath().IsEmpty() && !store::IsMounted(*mount->GetCeGuid())) mount->MountPath(GetDatabasePath());
+    if (!GetDatabasePath().IsEmpty() && !store::IsMounted(*mount->GetCeGuid())) {
+        Report(CString("The database " + GetDatabasePath().ToUtf8() + " cannot be used: " +
+                       store::LastErrorMessage() + ". It was left untouched."));
+        return false;
+    }
     std::filesystem::path usedUpgrade;
     {
         CWriteScope scope;
@@ -213,33 +245,56 @@ extern "C" int CreateDatabase() {
         std::filesystem::remove(usedUpgrade, ignored);
     }
     CDataTable::GetMount()->Unmount();
+    return true;
+}
+
+// DeleteDatabase; false when a file at the database path was left in place (and reported).
+bool DeleteChecked() {
+    CString message;
+    const DatabaseState state = CheckDatabase(&message);
+    if (state == DatabaseState::kMissing) return true;
+    if (state != DatabaseState::kUsable) {
+        // Only a volume of this system is ours to delete: another program's file, an empty file or a
+        // damaged volume someone may still recover stays where it is.
+        Report(message + CString(u" It was not removed."));
+        return false;
+    }
+    {
+        AllTables tables;
+        for (CDataTable* table : tables.InConstructionOrder()) {
+            if (table->Open()) table->DeleteTable();
+        }
+        CDataTable::GetMount()->Unmount();
+    }
+    const CString path = GetDatabasePath();
+    if (path.IsEmpty()) return true;
+    // A rollback journal left by a crash belongs to the deleted volume; left behind, it would be
+    // played back into the next volume created at this path.
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(path.ToUtf8() + "-journal"), ec);
+    if (!ec) std::filesystem::remove(std::filesystem::path(path.ToUtf8()), ec);
+    if (ec) {
+        Report(CString("The database " + path.ToUtf8() + " could not be removed: " + ec.message() + "."));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int CreateDatabase() {
+    CreateChecked();
     return 1;
 }
 
 extern "C" int DeleteDatabase() {
-    AllTables tables;
-    for (CDataTable* table : tables.InConstructionOrder()) {
-        if (table->Open()) table->DeleteTable();
-    }
-    CDataTable::GetMount()->Unmount();
-    CString path = GetDatabasePath();
-    if (!path.IsEmpty()) {
-        // A rollback journal left by a crash belongs to the deleted volume; left behind, it would be
-        // played back into the next volume created at this path.
-        std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(path.ToUtf8()), ignored);
-        std::filesystem::remove(std::filesystem::path(path.ToUtf8() + "-journal"), ignored);
-    }
+    DeleteChecked();
     return 1;
 }
 
-extern "C" int DllRegisterServer() {
-    CreateDatabase();
-    return 0;
-}
+extern "C" int DllRegisterServer() { return CreateChecked() ? kSelfRegOk : kSelfRegFailed; }
 
 extern "C" int DllUnregisterServer() {
     registry::DeleteKey(registry::Hive::kLocalMachine, kTodayItemKey);
-    DeleteDatabase();
-    return 0;
+    return DeleteChecked() ? kSelfRegOk : kSelfRegFailed;
 }

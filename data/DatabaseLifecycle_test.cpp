@@ -1,10 +1,16 @@
 #include "DatabaseLifecycle.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "DeviceRoot.h"
+#include "MessageBox.h"
 #include "Module.h"
 #include "PropDefaults.h"
 #include "Registry.h"
@@ -262,6 +268,81 @@ TEST_F(LifecycleTest, EmptyDatabasePathUsesTheObjectStore) {
 
     DeleteDatabase();
     for (const char16_t* name : kTableNames) EXPECT_FALSE(Exists(nullptr, name)) << CString(name).ToUtf8();
+}
+
+std::string g_messages;
+int CaptureMessage(const CString& text, const CString&, unsigned) {
+    g_messages += text.ToUtf8() + "\n";
+    return 1;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file at the database path that is not a usable volume is never changed, filled or deleted by the
+// installer's registration calls; each says once which file and why, and reports the failure.
+TEST_F(LifecycleTest, ForeignOrDamagedDatabaseFilesAreLeftAloneAndNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"random bytes", [](const auto& p) { std::ofstream(p, std::ios::binary) << std::string(3000, '\x17'); },
+         "not a database"},
+        {"another program's file",
+         [](const auto& p) {
+             std::filesystem::remove(p);
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         "not a volume"},
+        {"a truncated volume",
+         [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 3); }, "malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Remount();
+        CreateAndRemount();
+        CDataTable::GetMount()->Unmount();
+        c.make(m_databaseFile);
+        const std::string before = FileBytes(m_databaseFile);
+        g_messages.clear();
+        MessageBoxHook previous = SetMessageBoxHook(CaptureMessage);
+        EXPECT_NE(DllRegisterServer(), 0);
+        EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), '\n'), 1) << g_messages;
+        EXPECT_NE(DllUnregisterServer(), 0);
+        SetMessageBoxHook(previous);
+        EXPECT_NE(g_messages.find(m_databaseFile.string()), std::string::npos) << g_messages;
+        EXPECT_NE(g_messages.find(c.reason), std::string::npos) << g_messages;
+        EXPECT_NE(g_messages.find("not removed"), std::string::npos) << g_messages;
+        EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), '\n'), 2) << g_messages;
+        EXPECT_EQ(FileBytes(m_databaseFile), before);
+        std::filesystem::remove(m_databaseFile);
+    }
+}
+
+// When the earlier version's data cannot be read, the upgrade library stays for the next run, and
+// this is said once.
+TEST_F(LifecycleTest, UnreadableOldDataKeepsTheUpgradeLibrary) {
+    const std::filesystem::path upgrade = Installed("TermwiseUpgrade.dll");
+    if (!Install(BuiltFile("libTermwiseUpgrade.so"), upgrade)) GTEST_SKIP() << kCachedInstallPath;
+    const std::filesystem::path objectStore = device::ObjectStoreFile();
+    const std::string kept = FileBytes(objectStore);
+    std::ofstream(objectStore, std::ios::binary | std::ios::trunc) << std::string(8192, '\x42');
+    g_messages.clear();
+    MessageBoxHook previous = SetMessageBoxHook(CaptureMessage);
+    CreateAndRemount();
+    SetMessageBoxHook(previous);
+    std::ofstream(objectStore, std::ios::binary | std::ios::trunc) << kept;
+
+    EXPECT_TRUE(std::filesystem::exists(upgrade));
+    EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), '\n'), 1) << g_messages;
+    EXPECT_NE(g_messages.find("ObjectStore.vol could not be read"), std::string::npos) << g_messages;
+    EXPECT_EQ(Dump<CInstitutionTable>().size(), 12u) << "the new database is still made";
 }
 
 }  // namespace

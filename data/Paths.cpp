@@ -3,9 +3,11 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
+#include "DeviceRoot.h"
 #include "Registry.h"
 
 namespace {
@@ -46,7 +48,14 @@ CString GetInstallationPath() {
     return cache;
 }
 
-CString GetDatabasePath() { return ReadAppValue(u"DatabasePath"); }
+CString GetDatabasePath() {
+    const CString value = ReadAppValue(u"DatabasePath");
+    // A relative path names a file of the device root, never one of whatever folder the process
+    // happened to start in.
+    const std::filesystem::path path(value.ToUtf8());
+    if (value.IsEmpty() || path.is_absolute()) return value;
+    return CString((device::Root() / path).string());
+}
 
 double GetProgramVersion() { return 1.95; }
 

@@ -25,7 +25,8 @@ extern "C" CString GetInstallationPath();
 #endif
 
 // The database volume file ("DatabasePath"), read anew on every call so a changed value takes effect at
-// the next mount; empty when the key or value is missing (all tables then live in the object store).
+// the next mount; empty when the key or value is missing (all tables then live in the object store). A
+// relative value is taken relative to the device root.
 CString GetDatabasePath();
 
 // The program version, 1.95.

@@ -61,6 +61,8 @@ TEST_F(PathsTest, DatabasePathIsReadOnEveryCall) {
     EXPECT_EQ(GetDatabasePath(), CString(u"/home/ann/Termwise.db"));
     SetAppValue(u"DATABASEPATH", u"/media/card/Termwise.db");
     EXPECT_EQ(GetDatabasePath(), CString(u"/media/card/Termwise.db"));
+    SetAppValue(u"DatabasePath", u"sub/Termwise.db");
+    EXPECT_EQ(GetDatabasePath(), CString((device::Root() / "sub/Termwise.db").string()));
     registry::Key key{Hive::kCurrentUser, u"Software\\Termwise"};
     ASSERT_TRUE(registry::DeleteValue(key, u"DatabasePath"));
     EXPECT_EQ(GetDatabasePath(), CString());

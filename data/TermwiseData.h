@@ -4,6 +4,7 @@
 #include "CeDatabaseEx.h"
 #include "CourseTables.h"
 #include "DataTable.h"
+#include "DatabaseCheck.h"
 #include "DatabaseLifecycle.h"
 #include "GradingTables.h"
 #include "Paths.h"

@@ -5,12 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <utility>
 
 #include "DeviceRoot.h"
+#include "MessageBox.h"
 #include "RegistryTree.h"
 
 namespace registry {
@@ -95,16 +102,102 @@ Status Load(Tree* tree) {
     return detail::Parse(text, tree) ? Status::kOk : Status::kDamaged;
 }
 
+// What tells one version of the file from the next: every change renames a new file over the old one.
+struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const struct stat& st) {
+    return Stamp{st.st_dev, st.st_ino, st.st_size,
+                 static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The last tree read or written by this process, with the version of the file it came from, so that
+// a lookup while nothing changed reads no file at all.
+struct Snapshot {
+    std::mutex mutex;
+    std::filesystem::path file;
+    Stamp stamp;
+    std::shared_ptr<const Tree> tree;
+};
+
+Snapshot& Cache() {
+    static Snapshot snapshot;
+    return snapshot;
+}
+
+void Remember(const std::filesystem::path& file, const Stamp& stamp, std::shared_ptr<const Tree> tree) {
+    std::lock_guard lock(Cache().mutex);
+    Cache().file = file;
+    Cache().stamp = stamp;
+    Cache().tree = std::move(tree);
+}
+
+std::int64_t NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// File times come from a coarse clock (a few milliseconds): a file changed in place within the same
+// tick keeps its modification time. A tree is therefore kept only when the file was last changed
+// clearly before it was read, so that any later change shows in the stamp.
+constexpr std::int64_t kClockTickNs = 50'000'000;
+
+// The current tree, read from the file only when it changed since the last read.
+Status Current(std::shared_ptr<const Tree>* tree) {
+    const std::filesystem::path file = device::RegistryFile();
+    const std::int64_t readAt = NowNs();
+    struct stat before;
+    if (stat(file.c_str(), &before) != 0) {
+        if (errno != ENOENT) return Status::kIoError;
+        static const auto empty = std::make_shared<const Tree>();
+        *tree = empty;
+        return Status::kOk;
+    }
+    {
+        std::lock_guard lock(Cache().mutex);
+        if (Cache().tree && Cache().file == file && Cache().stamp == StampOf(before)) {
+            *tree = Cache().tree;
+            return Status::kOk;
+        }
+    }
+    auto fresh = std::make_shared<Tree>();
+    const Status status = Load(fresh.get());
+    if (status != Status::kOk) return status;
+    struct stat after;
+    // Kept only when the file did not change while it was read (an editor writing in place).
+    if (stat(file.c_str(), &after) == 0 && StampOf(after) == StampOf(before) &&
+        StampOf(after).modifiedNs < readAt - kClockTickNs)
+        Remember(file, StampOf(after), fresh);
+    *tree = std::move(fresh);
+    return Status::kOk;
+}
+
 // Replaces the file atomically: readers see the old or the new file, and after a crash the old one
 // or the new one is there, never a torn mix.
 Status Save(const Tree& tree) {
-    const std::filesystem::path file = device::RegistryFile();
-    const std::filesystem::path temp = SiblingOfFile(".tmp");
+    std::filesystem::path file = device::RegistryFile();
+    std::error_code ec;
+    // A registry.reg that is a symbolic link is written through to its target, which stays a link.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) {
+        file = std::filesystem::weakly_canonical(file, ec);
+        if (ec) return Status::kIoError;
+    }
+    struct stat old;
+    const bool exists = stat(file.c_str(), &old) == 0;
+    // A file someone made read-only is not rewritten behind their back.
+    if (exists && ((old.st_mode & 0222) == 0 || access(file.c_str(), W_OK) != 0)) return Status::kReadOnly;
+    std::filesystem::path temp = file;
+    temp += ".tmp";
     FileDescriptor fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) return Status::kIoError;
     // Keep the permissions someone gave the file; a new file gets the default ones.
-    struct stat old;
-    if (stat(file.c_str(), &old) == 0) fchmod(fd.get(), old.st_mode & 07777);
+    if (exists) fchmod(fd.get(), old.st_mode & 07777);
     if (!WriteAll(fd.get(), detail::Format(tree)) || fsync(fd.get()) != 0 || !fd.Close() ||
         rename(temp.c_str(), file.c_str()) != 0) {
         unlink(temp.c_str());
@@ -124,17 +217,27 @@ public:
         if (!device::EnsureRoot()) return;
         FileDescriptor fd(open(SiblingOfFile(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
         if (fd.get() < 0) return;
-        int result;
-        do {
-            result = flock(fd.get(), LOCK_EX);
-        } while (result != 0 && errno == EINTR);
-        if (result == 0) m_fd.Reset(fd.Release());
+        // Another process may hold the lock for ever (stopped, hung): wait a bounded time, then fail.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+        auto pause = std::chrono::milliseconds(1);
+        while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                m_timedOut = true;
+                return;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        }
+        m_fd.Reset(fd.Release());
     }
     bool IsHeld() const { return m_fd.get() >= 0; }
+    bool TimedOut() const { return m_timedOut; }
 
 private:
     // Closing the descriptor releases the lock.
     FileDescriptor m_fd;
+    bool m_timedOut = false;
 };
 
 Node* Find(Tree& tree, Hive hive, const std::vector<std::u16string>& parts) {
@@ -150,10 +253,11 @@ template <typename Look>
 bool Inspect(Hive hive, const CString& path, Look look) {
     std::vector<std::u16string> parts;
     if (!detail::SplitPath(path.str(), &parts)) return Finish(Status::kInvalidArgument);
-    Tree tree;
-    const Status status = Load(&tree);
+    std::shared_ptr<const Tree> tree;
+    const Status status = Current(&tree);
     if (status != Status::kOk) return Finish(status);
-    return Finish(look(Find(tree, hive, parts)));
+    // Find only walks; nothing of the shared tree is changed.
+    return Finish(look(Find(const_cast<Tree&>(*tree), hive, parts)));
 }
 
 // Runs `change` on the current file's tree under the write lock and saves the tree when `change`
@@ -161,13 +265,17 @@ bool Inspect(Hive hive, const CString& path, Look look) {
 template <typename Change>
 bool Mutate(Change change) {
     WriteLock lock;
+    if (lock.TimedOut()) {
+        ShowMessageBox(CString(DescribeStatus(Status::kLocked)), CString(u"Registry"), kMbOk | kMbIconExclamation);
+        return Finish(Status::kLocked);
+    }
     if (!lock.IsHeld()) return Finish(Status::kIoError);
-    Tree tree;
-    Status status = Load(&tree);
+    auto tree = std::make_shared<Tree>();
+    Status status = Load(tree.get());
     if (status != Status::kOk) return Finish(status);
     bool changed = false;
-    status = change(tree, &changed);
-    if (status == Status::kOk && changed) status = Save(tree);
+    status = change(*tree, &changed);
+    if (status == Status::kOk && changed) status = Save(*tree);
     return Finish(status);
 }
 
@@ -187,7 +295,7 @@ bool WriteValue(const Key& key, const CString& name, const Value& value) {
             *old = std::move(v);
         } else {
             v.name = name.str();
-            node->values.push_back(std::move(v));
+            node->AddValue(std::move(v));
         }
         *changed = true;
         return Status::kOk;
@@ -206,9 +314,26 @@ const char* StatusName(Status status) {
         case Status::kInvalidArgument: return "INVALID_ARGUMENT";
         case Status::kDamaged: return "DAMAGED";
         case Status::kIoError: return "IO_ERROR";
+        case Status::kLocked: return "LOCKED";
+        case Status::kReadOnly: return "READ_ONLY";
     }
     return "UNKNOWN";
 }
+
+std::string DescribeStatus(Status status) {
+    const std::string file = device::RegistryFile().string();
+    switch (status) {
+        case Status::kLocked:
+            return "the registry " + file + " is locked: another process has held " + SiblingOfFile(".lock").string() +
+                   " for more than " + std::to_string(kLockWaitMs / 1000) + " s";
+        case Status::kReadOnly: return "the registry " + file + " is read-only";
+        case Status::kDamaged: return "the registry " + file + " is damaged";
+        case Status::kIoError: return "the registry " + file + " cannot be read or written";
+        default: return std::string("the registry ") + file + ": " + StatusName(status);
+    }
+}
+
+std::string DescribeLastStatus() { return DescribeStatus(t_lastStatus); }
 
 bool OpenKey(Hive hive, const CString& path, Key* key) {
     const bool found = Inspect(hive, path, [](Node* node) { return node ? Status::kOk : Status::kNotFound; });

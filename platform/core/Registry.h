@@ -9,10 +9,14 @@
 //
 // Key and value names compare ignoring case by Unicode case folding ("SOFTWARE\X" and "Software\x"
 // are one key); the file keeps the spelling a name was created with. A key is a name, not an open
-// handle: every call reads the file anew, so changes made by other processes (the program, the Today
-// host, the installer) are seen at once. Every change is a read-modify-write under an advisory lock
-// (flock on registry.reg.lock), written to a temporary file, flushed and renamed over the old one, so a
-// reader sees either the old or the new file and concurrent writers lose nothing.
+// handle: every call sees the file as it is now, so changes made by other processes (the program, the
+// Today host, the installer) are seen at once; the file is read again only when it changed (its inode,
+// size or modification time), so lookups while nothing changes read no file. Every change is a
+// read-modify-write under an advisory lock (flock on registry.reg.lock), written to a temporary file,
+// flushed and renamed over the old one, so a reader sees either the old or the new file and concurrent
+// writers lose nothing. A change waits at most kLockWaitMs for the lock, then fails with kLocked and
+// says so once through the message hook (MessageBox.h). A registry.reg that is a symbolic link is
+// written through to its target; one without write permission is not written (kReadOnly).
 //
 // A file that does not start with the line "REGEDIT4" or holds a line this code cannot read exactly
 // (another value type, another hive, a bad escape, a value named twice in one key, invalid UTF-8) is
@@ -24,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "CString.h"
@@ -39,12 +44,21 @@ enum class Status {
     kInvalidArgument,  // a malformed key path or name, or a text the file cannot hold (line break, NUL)
     kDamaged,          // registry.reg cannot be read exactly; nothing is written until it is repaired
     kIoError,          // the file, its lock or the device root could not be read or written
+    kLocked,           // another process held registry.reg.lock longer than kLockWaitMs
+    kReadOnly,         // registry.reg has no write permission; it is not rewritten
 };
+
+// How long a change waits for another process's lock before it fails with kLocked.
+inline constexpr int kLockWaitMs = 3000;
 
 // The status of the calling thread's last registry call.
 Status LastStatus();
-// "OK", "NOT_FOUND", "WRONG_TYPE", "INVALID_ARGUMENT", "DAMAGED", "IO_ERROR".
+// "OK", "NOT_FOUND", "WRONG_TYPE", "INVALID_ARGUMENT", "DAMAGED", "IO_ERROR", "LOCKED", "READ_ONLY".
 const char* StatusName(Status status);
+// One sentence naming the registry file (and for kLocked the lock file) and what is wrong, for messages.
+std::string DescribeStatus(Status status);
+// DescribeStatus(LastStatus()).
+std::string DescribeLastStatus();
 
 // A key: its hive and its path below the hive, components joined by "\" ("Software\Termwise"); the
 // empty path is the hive itself. A path may not start or end with "\" or hold an empty component.

@@ -130,7 +130,7 @@ bool ParseValue(std::u16string_view line, Node* node) {
     }
     value.folded = Fold(value.name);
     if (node->FindValue(value.folded)) return false;  // named twice: which one is meant is unknown
-    node->values.push_back(std::move(value));
+    node->AddValue(std::move(value));
     return true;
 }
 
@@ -179,39 +179,42 @@ std::u16string Fold(std::u16string_view name) {
 }
 
 Node* Node::FindChild(std::u16string_view foldedName) const {
-    for (const auto& child : children) {
-        if (child->folded == foldedName) return child.get();
-    }
-    return nullptr;
+    auto it = m_childIndex.find(std::u16string(foldedName));
+    return it == m_childIndex.end() ? nullptr : it->second;
 }
 
 Node* Node::AddChild(std::u16string_view childName) {
     auto child = std::make_unique<Node>();
     child->name = childName;
     child->folded = Fold(childName);
+    Node* added = child.get();
+    m_childIndex[added->folded] = added;
     children.push_back(std::move(child));
-    return children.back().get();
+    return added;
 }
 
 bool Node::RemoveChild(std::u16string_view foldedName) {
-    auto it = std::find_if(children.begin(), children.end(),
-                           [&](const auto& child) { return child->folded == foldedName; });
-    if (it == children.end()) return false;
-    children.erase(it);
+    if (!m_childIndex.erase(std::u16string(foldedName))) return false;
+    std::erase_if(children, [&](const auto& child) { return child->folded == foldedName; });
     return true;
 }
 
 Value* Node::FindValue(std::u16string_view foldedName) {
-    for (Value& value : values) {
-        if (value.folded == foldedName) return &value;
-    }
-    return nullptr;
+    auto it = m_valueIndex.find(std::u16string(foldedName));
+    return it == m_valueIndex.end() ? nullptr : &values[it->second];
+}
+
+Value* Node::AddValue(Value value) {
+    m_valueIndex[value.folded] = values.size();
+    values.push_back(std::move(value));
+    return &values.back();
 }
 
 bool Node::RemoveValue(std::u16string_view foldedName) {
-    auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return v.folded == foldedName; });
-    if (it == values.end()) return false;
-    values.erase(it);
+    if (!m_valueIndex.erase(std::u16string(foldedName))) return false;
+    std::erase_if(values, [&](const Value& v) { return v.folded == foldedName; });
+    // Positions after the removed value moved down by one.
+    for (std::size_t i = 0; i < values.size(); ++i) m_valueIndex[values[i].folded] = i;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace registry::detail {
@@ -20,6 +21,9 @@ struct Value {
     std::uint32_t number = 0;
 };
 
+// A key. Children and values keep their file order in the vectors; the indexes by folded name make a
+// lookup constant time, so reading a file of n keys takes time linear in n. Change children and values
+// only through the member functions, which keep the indexes.
 struct Node {
     std::u16string name;
     std::u16string folded;
@@ -31,7 +35,13 @@ struct Node {
     // Removes the child with that folded name; false when there is none.
     bool RemoveChild(std::u16string_view foldedName);
     Value* FindValue(std::u16string_view foldedName);
+    // Appends a value whose folded name is not in the key yet.
+    Value* AddValue(Value value);
     bool RemoveValue(std::u16string_view foldedName);
+
+private:
+    std::unordered_map<std::u16string, Node*> m_childIndex;
+    std::unordered_map<std::u16string, std::size_t> m_valueIndex;
 };
 
 inline constexpr int kHiveCount = 2;

@@ -1,8 +1,14 @@
 #include "Registry.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceRoot.h"
+#include "MessageBox.h"
 
 namespace {
 
@@ -301,6 +308,109 @@ TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNothing) {
                       "#" + std::to_string(i));
         }
     }
+}
+
+// Puts the file's modification time well in the past, as for a registry nobody changed for a while.
+void AgeFile(const std::filesystem::path& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+const char* kOneValue = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"V\"=\"one\"\n";
+const char* kOtherValue = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"V\"=\"two\"\n";
+
+// Lookups are served from the last read while the file is unchanged; every kind of change shows at once:
+// an edit in place (same size, new time), a replacement by rename (new file, even with the old time).
+TEST_F(RegistryTest, ChangesByOthersShowAtOnceThoughReadsAreKept) {
+    SetFileText(kOneValue);
+    AgeFile(device::RegistryFile());
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "one");
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "one");
+
+    SetFileText(kOtherValue);  // same size, changed in place
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "two");
+
+    AgeFile(device::RegistryFile());
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "two");
+    const std::filesystem::path other = device::Root() / "other.reg";
+    std::ofstream(other, std::ios::binary) << kOneValue;
+    AgeFile(other);
+    std::filesystem::rename(other, device::RegistryFile());
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "one");
+
+    ASSERT_TRUE(registry::WriteString(Key{Hive::kCurrentUser, u"Software\\Termwise"}, u"V", u"three"));
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "three");
+}
+
+// Many keys under one parent, many values in one key, and deep paths all read back; names stay unique
+// ignoring case after removals.
+TEST_F(RegistryTest, LargeFilesReadBackWholly) {
+    std::string text = "REGEDIT4\n";
+    for (int i = 0; i < 5000; ++i) text += "\n[HKEY_CURRENT_USER\\Software\\Many\\K" + std::to_string(i) + "]\n\"v\"=dword:" +
+                                           std::to_string(10000000 + i) + "\n";
+    text += "\n[HKEY_CURRENT_USER\\Software\\Wide]\n";
+    for (int i = 0; i < 5000; ++i) text += "\"n" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\n";
+    SetFileText(text);
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"SOFTWARE\\many\\k4999", u"V"), "#" + std::to_string(0x10004999));
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Wide", u"N2500"), "2500");
+    ASSERT_TRUE(registry::DeleteValue(Key{Hive::kCurrentUser, u"Software\\Wide"}, u"n10"));
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Wide", u"n4999"), "4999");
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Wide", u"n10"), "NOT_FOUND");
+    ASSERT_TRUE(registry::DeleteKey(Hive::kCurrentUser, u"Software\\Many\\K0"));
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Many\\K1", u"v"), "#" + std::to_string(0x10000001));
+    EXPECT_FALSE(registry::KeyExists(Hive::kCurrentUser, u"Software\\Many\\k0"));
+}
+
+TEST_F(RegistryTest, ASymbolicLinkIsWrittenThroughToItsTarget) {
+    const std::filesystem::path target = device::Root() / "kept" / "hives.reg";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::rename(device::RegistryFile(), target);
+    std::filesystem::create_symlink(target, device::RegistryFile());
+    ASSERT_TRUE(registry::WriteNumber(m_app, u"n", 7));
+    EXPECT_TRUE(std::filesystem::is_symlink(device::RegistryFile()));
+    EXPECT_NE(FileText().find("\"n\"=dword:00000007"), std::string::npos);
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"n"), "#7");
+}
+
+TEST_F(RegistryTest, AReadOnlyFileIsNotRewritten) {
+    const std::string before = FileText();
+    std::filesystem::permissions(device::RegistryFile(), std::filesystem::perms::owner_read);
+    EXPECT_FALSE(registry::WriteNumber(m_app, u"n", 1));
+    EXPECT_EQ(Last(), "READ_ONLY");
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(std::filesystem::status(device::RegistryFile()).permissions(), std::filesystem::perms::owner_read);
+}
+
+std::string g_shown;
+int Capture(const CString& text, const CString&, unsigned) {
+    g_shown += text.ToUtf8() + "\n";
+    return kIdOk;
+}
+
+// A lock held for ever by another holder makes a change fail after the bounded wait, with one message
+// naming the lock, and leaves the file alone; reads need no lock.
+TEST_F(RegistryTest, AHeldLockFailsAChangeAfterABoundedWait) {
+    const std::string before = FileText();
+    std::filesystem::path lockFile = device::RegistryFile();
+    lockFile += ".lock";
+    const int holder = open(lockFile.c_str(), O_RDWR | O_CREAT, 0666);  // its own open file: flock conflicts
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    g_shown.clear();
+    MessageBoxHook previous = SetMessageBoxHook(Capture);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(registry::WriteNumber(m_app, u"n", 1));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    SetMessageBoxHook(previous);
+    close(holder);
+
+    EXPECT_EQ(Last(), "LOCKED");
+    EXPECT_GE(waited, std::chrono::milliseconds(registry::kLockWaitMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(registry::kLockWaitMs + 5000)) << "waited past its bound";
+    EXPECT_NE(g_shown.find(lockFile.string()), std::string::npos) << g_shown;
+    EXPECT_EQ(std::count(g_shown.begin(), g_shown.end(), '\n'), 1);
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"n"), "NOT_FOUND");
+    EXPECT_TRUE(registry::WriteNumber(m_app, u"n", 2));
 }
 
 }  // namespace

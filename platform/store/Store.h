@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "CString.h"
@@ -31,6 +32,11 @@ inline constexpr int kBusyTimeoutMs = 5000;
 // (kNotAVolume), a damaged volume (kCorrupt), a missing folder (kNotFound), a file held too long by
 // another process (kBusy).
 bool MountVolume(const std::filesystem::path& path, CEGUID* guid);
+// Looks at the file at `path` the way MountVolume checks it, reading only: nothing is created, written
+// or rolled back. kNone when it is a volume of this store (also one whose hot journal the next mount
+// rolls back); otherwise kNotFound (no file there), kNotAVolume (an empty file, a folder, another
+// program's file), kCorrupt, kBusy or kIoError, with the detail in *why. Leaves LastError alone.
+Error CheckVolumeFile(const std::filesystem::path& path, std::string* why);
 // Takes back one mount of the volume; the last one closes the file (after the open CWriteScope ends,
 // when one is open). False (kNotMounted) for an identity that is not mounted, and always for the object
 // store, which stays open.

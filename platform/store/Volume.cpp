@@ -230,6 +230,31 @@ Error CheckReadOnly(const std::filesystem::path& path, bool* needsRecovery, std:
 
 }  // namespace
 
+Error CheckVolumeFile(const std::filesystem::path& path, std::string* why) {
+    const Error saved = LastError();
+    const std::string savedMessage = LastErrorMessage();
+    why->clear();
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    Error error = Error::kNone;
+    if (!std::filesystem::exists(status)) {
+        error = Error::kNotFound;
+        *why = "no such file";
+    } else if (!std::filesystem::is_regular_file(status)) {
+        error = Error::kNotAVolume;
+        *why = "not a regular file";
+    } else if (std::filesystem::file_size(path, ec) == 0) {
+        error = Error::kNotAVolume;
+        *why = "an empty file";
+    } else {
+        bool needsRecovery = false;
+        error = CheckReadOnly(path, &needsRecovery, why);
+        if (error == Error::kNone) why->clear();
+    }
+    SetError(saved, savedMessage);
+    return error;
+}
+
 std::shared_ptr<Volume> Volume::Open(const std::filesystem::path& path) {
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
