@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,13 +16,15 @@
 #include <sqlite3.h>
 
 #include "CeDBDatabase.h"
+#include "Ratios.h"
 #include "Collation.h"
 #include "Store.h"
 #include "WriteScope.h"
 
 namespace {
 
-constexpr int kRecords = 100000;
+// How many records the walks and seeks run over: --records=N (default 20,000).
+int kRecords = 20000;
 using P = CCeDBProp;
 
 struct BenchDb : CCeDBDatabase {
@@ -219,7 +220,8 @@ void SeekFirstEqual_Store(benchmark::State& state) {
     CCeDBRecord r;
     P value(2, P::Type_ULong);
     for (auto _ : state) {
-        value.SetULong(rng() % 1000);
+        // A value some record has, also when there are fewer records than values.
+        value.SetULong(Data().rows[rng() % kRecords].num);
         if (!t.SeekToFirstEqual(value) || !t.ReadCurrent(r)) state.SkipWithError("seek failed");
     }
 }
@@ -227,7 +229,7 @@ void SeekFirstEqual_Raw(benchmark::State& state) {
     sqlite3_stmt* stmt = Prepare("SELECT id, rid, name, num, dbl FROM t WHERE num=?1 ORDER BY num LIMIT 1");
     std::mt19937 rng(2);
     for (auto _ : state) {
-        sqlite3_bind_int64(stmt, 1, rng() % 1000);
+        sqlite3_bind_int64(stmt, 1, Data().rows[rng() % kRecords].num);
         if (sqlite3_step(stmt) != SQLITE_ROW) state.SkipWithError("seek failed");
         benchmark::DoNotOptimize(ReadRaw(stmt));
         sqlite3_reset(stmt);
@@ -319,54 +321,24 @@ BENCHMARK(MoveToRecord_Raw);
 BENCHMARK(DurableAddWrite_Store)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 BENCHMARK(DurableAddWrite_Raw)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 
-// Collects each run's real time so that the pairs can be compared at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // Processor time, which other work on a busy machine disturbs least; wall time for the durable
-        // writes, whose cost is waiting for the disk.
-        // With repetitions the median of each benchmark counts.
-        for (const Run& run : runs) {
-            bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name != "median") continue;
-            const std::string& name = run.run_name.function_name;
-            if (!aggregate && m_medians.count(name)) continue;
-            if (aggregate) m_medians.insert(name);
-            bool durable = name.find("Durable") != std::string::npos;
-            m_times[name] = durable ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        static const std::pair<const char*, double> pairs[] = {
-            {"WalkText", 1.5}, {"WalkNumber", 1.5}, {"SeekOid", 1.5}, {"SeekFirstEqual", 1.5},
-            {"MoveToRecord", 1.5}, {"DurableAddWrite", 1.2}};
-        std::printf("\nStore / raw SQLite, same data, same run (processor time; wall time for durable writes):\n");
-        for (auto& [name, goal] : pairs) {
-            auto store = m_times.find(std::string(name) + "_Store");
-            auto raw = m_times.find(std::string(name) + "_Raw");
-            if (store == m_times.end() || raw == m_times.end() || raw->second <= 0) {
-                std::printf("  %-16s    (no result)\n", name);
-                continue;
-            }
-            double ratio = store->second / raw->second;
-            std::printf("  %-16s %6.2fx  (goal %.1fx)%s\n", name, ratio, goal, ratio <= goal ? "" : "  over");
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-    std::set<std::string> m_medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--records=", 10) == 0) kRecords = std::atoi(argv[i] + 10);
+    }
+    if (kRecords < 1) return std::fprintf(stderr, "StoreBench: --records needs a positive count\n"), 2;
     Data();  // build the data before any timing
-    RatioReporter reporter;
+    bench::RatioReporter reporter({{"WalkText", "WalkText_Store", "WalkText_Raw", 1.5, false},
+                                   {"WalkNumber", "WalkNumber_Store", "WalkNumber_Raw", 1.5, false},
+                                   {"SeekOid", "SeekOid_Store", "SeekOid_Raw", 1.5, false},
+                                   {"SeekFirstEqual", "SeekFirstEqual_Store", "SeekFirstEqual_Raw", 1.5, false},
+                                   {"MoveToRecord", "MoveToRecord_Store", "MoveToRecord_Raw", 1.5, false},
+                                   {"DurableAddWrite", "DurableAddWrite_Store", "DurableAddWrite_Raw", 1.2, true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    std::printf("\n%d records\n", kRecords);
+    reporter.PrintRatios("Store / raw SQLite, same data, same run:");
     benchmark::Shutdown();
     return 0;
 }

@@ -259,11 +259,15 @@ BOOL CDataTable::NewRecord() {
     timestamp->SetDouble(datetime::Now());
     m_record.props.push_back(*timestamp);
     CCeDBProp* recordID = m_systemTemplate.Find(kPropRecordID);
+    // The counter's increment and the record it names commit together: one durable commit instead of
+    // two. A failed add leaves nothing behind but the spent identifier, as a separate commit would.
+    CWriteScope scope;
     const DWORD newID = GetNewRecordID();
     recordID->SetULong(newID);
     m_record.props.push_back(*recordID);
 
-    if (m_db.AddRecord(m_record) == 0) return FALSE;
+    const bool added = m_db.AddRecord(m_record) != 0;
+    if (!scope.Commit() || !added) return FALSE;
     return MoveToRecord(newID);
 }
 
@@ -314,8 +318,9 @@ BOOL CDataTable::ClearChange() {
 }
 
 DWORD CDataTable::GetNewRecordID() {
-    // Read, increment and write back as one write transaction of the volume, so two processes that
-    // create records at the same time never hand out the same identifier.
+    // Read, increment and write back as one write transaction of the volume (joined by NewRecord's, so
+    // the record is added in it too), so two processes that create records at the same time never hand
+    // out the same identifier.
     CWriteScope scope;
     CCeDBDatabaseEx counter;
     counter.SetMount(&sm_Mount);

@@ -94,7 +94,9 @@ public:
     RecordState GetRecordState();
 
     // Stores a new record with every default, state RecordNew, the current time and a new record
-    // identifier (0 when none can be handed out), then reads it back. Clears the seek value.
+    // identifier (0 when none can be handed out), then reads it back. Clears the seek value. The
+    // identifier's counter and the record commit together, durably, in one transaction (or join the open
+    // CWriteScope); two processes never get the same identifier.
     BOOL NewRecord();
     // Writes the current record (only the filter's properties while one is set) over the stored record
     // it was read from and reads it back. A record in state RecordNew keeps its state and timestamp;

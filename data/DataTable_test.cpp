@@ -419,6 +419,24 @@ TEST_F(DataTableTest, RecordIdentifiersStartAtOneAndAreSharedAcrossTables) {
     EXPECT_EQ(ReadCounter(), 6);
 }
 
+// SQLite's file change counter (header bytes 24 to 27, big-endian): one more for every commit.
+std::uint32_t CommitsOf(const std::filesystem::path& volume) {
+    std::ifstream file(volume, std::ios::binary);
+    unsigned char header[28] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    return static_cast<std::uint32_t>(header[24]) << 24 | header[25] << 16 | header[26] << 8 | header[27];
+}
+
+TEST_F(DataTableTest, NewRecordHandsOutTheIdentifierAndAddsTheRecordInOneCommit) {
+    ASSERT_TRUE(m_table.NewRecord());  // the first one may also fill caches; count from the second
+    const std::uint32_t before = CommitsOf(m_volume);
+    ASSERT_TRUE(m_table.NewRecord());
+    EXPECT_EQ(CommitsOf(m_volume) - before, 1u);
+    EXPECT_EQ(m_table.GetRecordID(), 2u);
+    EXPECT_EQ(ReadCounter(), 2);
+    EXPECT_EQ(m_table.GetRecordCount(), 2);
+}
+
 TEST_F(DataTableTest, WithoutACounterRecordNewRecordStoresIdentifierZero) {
     CCeDBDatabaseEx counter;
     counter.SetMount(CDataTable::GetMount());

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -146,14 +148,43 @@ bool ReadReply(int fd, Clock::time_point deadline, Frame* reply) {
 }
 
 // A socket is stale when nobody listens on it and the process its name gives is gone. The second test
-// keeps the socket of a process that has bound it but not started listening yet.
+// keeps the socket of a process that has bound it but not started listening yet. Anything else of that
+// name (a regular file, a socket not named by a process) is not ours to remove.
 bool ProcessGone(const std::filesystem::path& socket) {
+    struct stat info {};
+    if (::lstat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return false;
     const std::string stem = socket.stem().string();
     char* end = nullptr;
     errno = 0;
     long pid = std::strtol(stem.c_str(), &end, 10);
-    if (stem.empty() || *end != '\0' || errno != 0 || pid <= 0 || pid > 0x7FFFFFFF) return true;
+    if (stem.empty() || *end != '\0' || errno != 0 || pid <= 0 || pid > 0x7FFFFFFF) return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The longest socket name in the folder: "/", a pid of up to ten digits, ".sock".
+constexpr std::size_t kLongestSocketName = 16;
+
+bool FitsSocketAddress(const std::filesystem::path& folder) {
+    return folder.string().size() + kLongestSocketName < sizeof(sockaddr_un{}.sun_path);
+}
+
+// FNV-1a: a short, stable name for a device root.
+std::string RootTag(const std::string& root) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : root) hash = (hash ^ c) * 0x100000001b3ull;
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(hash));
+    return tag;
+}
+
+// A real folder owned by the current user that no one else may enter.
+Status CheckPrivate(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) return Status::kIoError;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+        return Status::kUnsafeFolder;
+    }
+    return Status::kOk;
 }
 
 bool IsOwnSocket(const std::filesystem::path& socket) {
@@ -192,7 +223,7 @@ bool Request(const std::filesystem::path& socket, const Frame& request, int time
 bool ListSockets(std::vector<std::filesystem::path>* sockets) {
     if (!EnsureRunFolder()) return false;
     sockets->clear();
-    const std::filesystem::path folder = device::RunFolder();
+    const std::filesystem::path folder = SocketFolder();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return Fail(Status::kIoError);
     while (dirent* entry = ::readdir(dir)) {
@@ -244,6 +275,8 @@ const char* StatusName(Status status) {
             return "IO_ERROR";
         case Status::kProtocolError:
             return "PROTOCOL_ERROR";
+        case Status::kPathTooLong:
+            return "PATH_TOO_LONG";
     }
     return "?";
 }
@@ -309,7 +342,8 @@ int RemoveStaleSockets() {
     if (!ListSockets(&sockets)) return 0;
     int removed = 0;
     for (const auto& socket : sockets) {
-        if (IsOwnSocket(socket)) continue;
+        // Asked first, so that live servers are not disturbed by a connection.
+        if (IsOwnSocket(socket) || !ProcessGone(socket)) continue;
         int raw = -1;
         Connect connected =
             ConnectTo(socket, Clock::now() + std::chrono::milliseconds(kDefaultTimeoutMs), &raw);
@@ -323,21 +357,36 @@ int RemoveStaleSockets() {
     return removed;
 }
 
+std::filesystem::path SocketFolder() {
+    const std::filesystem::path run = device::RunFolder();
+    if (FitsSocketAddress(run)) return run;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime == '\0') return {};
+    std::error_code ec;
+    const std::string root = std::filesystem::absolute(device::Root(), ec).lexically_normal().string();
+    const std::filesystem::path folder = std::filesystem::path(runtime) / ("termwise-" + RootTag(root));
+    return FitsSocketAddress(folder) ? folder : std::filesystem::path();
+}
+
 bool EnsureRunFolder() {
-    if (!device::EnsureRoot()) return Fail(Status::kIoError);
-    const std::filesystem::path folder = device::RunFolder();
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Fail(Status::kIoError);
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) return Fail(Status::kIoError);
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
-        return Fail(Status::kUnsafeFolder);
+    const std::filesystem::path folder = SocketFolder();
+    if (folder.empty()) return Fail(Status::kPathTooLong);
+    if (folder == device::RunFolder()) {
+        if (!device::EnsureRoot()) return Fail(Status::kIoError);
+    } else {
+        // The runtime folder must itself be private, or the folder made in it could be swapped.
+        const Status parent = CheckPrivate(folder.parent_path());
+        if (parent != Status::kOk) return Fail(parent);
     }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Fail(Status::kIoError);
+    const Status status = CheckPrivate(folder);
+    if (status != Status::kOk) return Fail(status);
     t_status = Status::kOk;
     return true;
 }
 
 std::filesystem::path OwnSocketPath() {
-    return device::RunFolder() / (std::to_string(::getpid()) + ".sock");
+    return SocketFolder() / (std::to_string(::getpid()) + ".sock");
 }
 
 void SetLocalHandler(LocalHandler handler) {

@@ -1,7 +1,7 @@
 // Window messages between processes, the client side.
 //
 // Every process that owns top-level windows runs one server (platform/ui WindowRegistry) listening on
-// the UNIX-domain socket "<pid>.sock" in device::RunFolder(). The folder is made with mode 0700 and is
+// the UNIX-domain socket "<pid>.sock" in SocketFolder(). The folder is made with mode 0700 and is
 // refused when it is not a real folder owned by the current user or when group or others may enter it;
 // servers also refuse a peer whose uid is not theirs, and clients check the server's uid the same way.
 // So only processes of the same user ever exchange messages.
@@ -16,7 +16,8 @@
 //   u32 text length, then the text: a title (find) or the message's data (UTF-8 or bytes)
 //
 // A socket whose connect is refused belongs to a process that died without removing it: it is deleted
-// when the process named by its file name no longer exists.
+// when it is a socket and the process named by its file name no longer exists (never a regular file, nor
+// a socket whose name is not a process id).
 //
 // Thread-safe; the last status is kept per thread.
 #pragma once
@@ -50,11 +51,12 @@ enum class Status {
     kTimeout,        // the other process did not answer in time
     kIoError,        // a socket could not be made, reached or read
     kProtocolError,  // the other process answered with something that is not a frame of our version
+    kPathTooLong,    // no socket folder of this device root fits a socket address
 };
 
 // The status of the calling thread's last call of this header.
 Status LastStatus();
-// "OK", "NOT_FOUND", "UNSAFE_FOLDER", "TIMEOUT", "IO_ERROR", "PROTOCOL_ERROR".
+// "OK", "NOT_FOUND", "UNSAFE_FOLDER", "TIMEOUT", "IO_ERROR", "PROTOCOL_ERROR", "PATH_TOO_LONG".
 const char* StatusName(Status status);
 
 // A top-level window of some process: the socket of its process and its id there (never 0).
@@ -101,13 +103,19 @@ int RemoveStaleSockets();
 
 // --- Run folder -------------------------------------------------------------------------------------
 
-// Makes device::RunFolder() (and the device root) when missing, with mode 0700, and checks it: a real
-// folder (not a symbolic link), owned by the current user, with no group or other permission bits.
-// True when it is safe to use; false with kUnsafeFolder (the folder is left as it is, never repaired,
-// since someone else may own it) or kIoError when it cannot be made.
+// The folder of the sockets: device::RunFolder() when a socket path in it fits a socket address (108
+// bytes); for a longer device root, "termwise-<16 hex digits naming the root>" in $XDG_RUNTIME_DIR, so
+// every process of the same root finds the same folder; empty when neither fits.
+std::filesystem::path SocketFolder();
+
+// Makes SocketFolder() (and the device root, or checks $XDG_RUNTIME_DIR the same way) when missing,
+// with mode 0700, and checks it: a real folder (not a symbolic link), owned by the current user, with no
+// group or other permission bits. True when it is safe to use; false with kUnsafeFolder (the folder is
+// left as it is, never repaired, since someone else may own it), kPathTooLong when there is no socket
+// folder, or kIoError when it cannot be made.
 bool EnsureRunFolder();
 
-// The socket path of the calling process's own server: RunFolder()/"<pid>.sock".
+// The socket path of the calling process's own server: SocketFolder()/"<pid>.sock".
 std::filesystem::path OwnSocketPath();
 
 // --- Protocol, shared with the server -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -264,6 +265,115 @@ TEST_F(WindowMessagesTest, StaleSocketsOfDeadProcessesAreRemoved) {
     { BoundSocket gone(dead, false); }
     EXPECT_FALSE(FindWindowByTitle(u"Termwise").has_value());
     EXPECT_FALSE(fs::exists(dead));
+}
+
+// What stands in the run folder under a name a stale socket could have, and whether clean-up removes it.
+struct LeftoverCase {
+    const char* name;
+    const char* file;
+    bool socket;  // a bound and closed socket; else a regular file with some bytes in it
+    bool removed;
+};
+
+class LeftoverTest : public WindowMessagesTest, public testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverTest, OnlySocketsOfGoneProcessesAreRemoved) {
+    ASSERT_TRUE(EnsureRunFolder());
+    const fs::path path = device::RunFolder() / GetParam().file;
+    auto make = [&] {
+        if (GetParam().socket) {
+            BoundSocket gone(path, false);
+        } else {
+            int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+            ASSERT_EQ(::write(fd, "notes", 5), 5);
+            ::close(fd);
+        }
+    };
+    make();
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(RemoveStaleSockets(), GetParam().removed ? 1 : 0);
+    EXPECT_EQ(fs::exists(path), !GetParam().removed);
+
+    // Finding a window passes the same file and decides the same way.
+    if (!fs::exists(path)) make();
+    EXPECT_FALSE(FindWindowByTitle(u"Help", 200).has_value());
+    EXPECT_EQ(fs::exists(path), !GetParam().removed);
+    if (!GetParam().socket) {
+        EXPECT_EQ(fs::file_size(path), 5u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftoverTest,
+    testing::Values(LeftoverCase{"SocketOfAGoneProcess", "999999999.sock", true, true},
+                    LeftoverCase{"RegularFileNamedByAGoneProcess", "999999998.sock", false, false},
+                    LeftoverCase{"RegularFileNamedByNoProcess", "notes.sock", false, false},
+                    LeftoverCase{"SocketNamedByNoProcess", "other.sock", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A device root whose run folder is too long for a socket address, and a runtime folder to use instead.
+class LongRootTest : public WindowMessagesTest {
+  protected:
+    void SetUp() override {
+        m_longRoot = m_root.path() / std::string(100, 'r');
+        ::setenv("TERMWISE_ROOT", m_longRoot.c_str(), 1);
+        m_runtime = m_root.path() / "runtime";
+        ASSERT_TRUE(fs::create_directory(m_runtime));
+        ::chmod(m_runtime.c_str(), 0700);
+        const char* previous = std::getenv("XDG_RUNTIME_DIR");
+        m_hadRuntime = previous != nullptr;
+        if (previous) m_previousRuntime = previous;
+        ::setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_hadRuntime)
+            ::setenv("XDG_RUNTIME_DIR", m_previousRuntime.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("TERMWISE_ROOT", m_root.path().c_str(), 1);
+    }
+
+    fs::path m_longRoot, m_runtime;
+    std::string m_previousRuntime;
+    bool m_hadRuntime = false;
+};
+
+TEST_F(LongRootTest, SocketsGoToAPrivateFolderOfTheRootInTheRuntimeFolder) {
+    ASSERT_TRUE(EnsureRunFolder()) << StatusName(LastStatus());
+    const fs::path folder = SocketFolder();
+    EXPECT_EQ(folder.parent_path(), m_runtime);
+    EXPECT_EQ(folder.filename().string().substr(0, 9), "termwise-");
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(OwnSocketPath().parent_path(), folder);
+
+    // Another device root gets another folder; the same root, the same one.
+    ::setenv("TERMWISE_ROOT", (m_root.path() / std::string(100, 's')).c_str(), 1);
+    EXPECT_NE(SocketFolder(), folder);
+    ::setenv("TERMWISE_ROOT", m_longRoot.c_str(), 1);
+    EXPECT_EQ(SocketFolder(), folder);
+
+    // A process of that root is reached there.
+    BoundSocket socket(folder / (std::to_string(::getppid()) + ".sock"), true);
+    ASSERT_TRUE(socket.ok());
+    OneShotServer server(socket, EncodeFrame(Reply(5)));
+    std::optional<Window> window = FindWindowByTitle(u"Termwise");
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(window->id, 5u);
+}
+
+TEST_F(LongRootTest, WithoutAUsableRuntimeFolderItIsReported) {
+    ::chmod(m_runtime.c_str(), 0755);
+    EXPECT_FALSE(EnsureRunFolder());
+    EXPECT_STREQ(StatusName(LastStatus()), "UNSAFE_FOLDER");
+    EXPECT_FALSE(fs::exists(SocketFolder())) << "nothing is made in a folder others may enter";
+
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(SocketFolder().empty());
+    EXPECT_FALSE(EnsureRunFolder());
+    EXPECT_STREQ(StatusName(LastStatus()), "PATH_TOO_LONG");
+    EXPECT_FALSE(FindWindowByTitle(u"Termwise").has_value());
 }
 
 TEST_F(WindowMessagesTest, OwnWindowsGoThroughTheLocalHandler) {

@@ -123,6 +123,7 @@ class Reader {
 public:
     explicit Reader(std::string_view data) : m_data(data) {}
     bool AtEnd() const { return m_pos == m_data.size(); }
+    std::size_t Position() const { return m_pos; }
     bool Take(std::size_t n, const char** out) {
         if (m_data.size() - m_pos < n) return false;
         *out = m_data.data() + m_pos;
@@ -141,6 +142,16 @@ private:
     std::string_view m_data;
     std::size_t m_pos = 0;
 };
+
+// Reads an entry's identifier and type and steps over its value; false when the entry is malformed.
+bool SkipOne(Reader& r, std::uint16_t* ident, std::uint8_t* type) {
+    const char* p;
+    if (!r.Get(ident) || !r.Get(type) || !IsKnownType(*type)) return false;
+    if (int width = FixedWidth(*type)) return r.Take(static_cast<std::size_t>(width), &p);
+    std::uint32_t length;
+    if (!r.Get(&length)) return false;
+    return r.Take(*type == CCeDBProp::Type_String ? std::size_t{length} * 2 : length, &p);
+}
 
 bool ReadOne(Reader& r, CCeDBProp* prop) {
     std::uint16_t ident;
@@ -236,21 +247,29 @@ bool DecodeProps(std::string_view blob, std::vector<CCeDBProp>* out, std::size_t
         out->resize(n);
         return true;
     }
-    // Selected properties come in descriptor order, as the caller asked for them.
-    std::vector<CCeDBProp> all;
+    // Selected properties come in descriptor order, as the caller asked for them. Each descriptor takes
+    // the first stored property of its identifier and type; the others are only skipped, so a filtered
+    // walk decodes what it reads and no more.
+    constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
+    thread_local std::vector<std::size_t> at;
+    at.assign(count, kMissing);
     while (!r.AtEnd()) {
-        all.emplace_back();
-        if (!ReadOne(r, &all.back())) return false;
-    }
-    out->clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        for (CCeDBProp& p : all) {
-            if (p.SameColumn(descriptors[i])) {
-                out->push_back(p);
-                break;
-            }
+        const std::size_t start = r.Position();
+        std::uint16_t ident;
+        std::uint8_t type;
+        if (!SkipOne(r, &ident, &type)) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (at[i] == kMissing && descriptors[i].GetIdent() == ident && descriptors[i].GetType() == type)
+                at[i] = start;
         }
     }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (at[i] == kMissing) continue;
+        if (n == out->size()) out->emplace_back();
+        Reader one(blob.substr(at[i]));
+        if (!ReadOne(one, &(*out)[n++])) return false;
+    }
+    out->resize(n);
     return true;
 }
 

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLocalServer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,10 +21,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "WindowMessages.h"
 
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace ui {
 
@@ -43,11 +44,13 @@ class WindowRegistry : public QObject {
     WindowRegistry(const WindowRegistry&) = delete;
     WindowRegistry& operator=(const WindowRegistry&) = delete;
 
-    // Listens at winmsg::OwnSocketPath() and answers this process's own requests directly. False when the
-    // run folder is unsafe or the socket cannot be made (the registry then only serves this process),
-    // or when another registry of this process listens already.
+    // Removes the sockets that processes gone without removing them left behind, listens at
+    // winmsg::OwnSocketPath() and answers this process's own requests directly. False when the run
+    // folder is unsafe or the socket cannot be made (the registry then only serves this process; the
+    // reason, with the path, is written once on the standard error), or when another registry of this
+    // process listens already.
     bool Listen();
-    bool IsListening() const { return m_server.isListening(); }
+    bool IsListening() const { return m_listenFd >= 0; }
 
     // The listening registry of this process, or null.
     static WindowRegistry* Instance();
@@ -78,12 +81,25 @@ class WindowRegistry : public QObject {
                          const QByteArray& data);
 
   private:
+    // One accepted connection: it carries one request and its reply.
+    struct Connection {
+        int fd = -1;
+        std::unique_ptr<QSocketNotifier> notifier;
+        std::string pending;  // bytes read that do not make a whole frame yet
+    };
     void Accept();
-    void ReadFrom(QLocalSocket* socket);
+    void ReadFrom(std::uint64_t connection);
+    void Drop(std::uint64_t connection);
     std::int64_t Deliver(std::uint32_t windowId, std::uint32_t message, std::uint64_t wParam,
                          std::int64_t lParam, const QByteArray& data);
 
-    QLocalServer m_server;
+    // A plain UNIX socket watched by the event loop: the server needs nothing more, and the program
+    // starts faster without a networking library.
+    int m_listenFd = -1;
+    std::string m_socketPath;
+    std::unique_ptr<QSocketNotifier> m_listenNotifier;
+    std::map<std::uint64_t, Connection> m_connections;
+    std::uint64_t m_nextConnection = 1;
     struct Entry {
         QPointer<QWidget> window;
         MessageHandler handler;

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -278,6 +279,75 @@ TEST_F(WindowRegistryTest, GarbledRequestDropsOnlyThatConnection) {
     std::size_t used = 0;
     ASSERT_EQ(winmsg::DecodeFrame(answer.data(), answer.size(), &reply, &used), winmsg::Decode::kOk);
     EXPECT_EQ(reply.window, registry.FindWindow("Help"));
+}
+
+// A socket bound at `path` and closed again, as a process that crashed leaves it.
+void LeaveSocket(const fs::path& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+}
+
+TEST_F(WindowRegistryTest, ListeningRemovesOnlySocketsOfGoneProcesses) {
+    ASSERT_TRUE(winmsg::EnsureRunFolder());
+    const fs::path crashed = device::RunFolder() / "999999999.sock";  // above any pid the kernel hands out
+    const fs::path file = device::RunFolder() / "999999998.sock";
+    LeaveSocket(crashed);
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("keep", f);
+        std::fclose(f);
+    }
+
+    WindowRegistry registry;
+    ASSERT_TRUE(registry.Listen());
+    EXPECT_FALSE(fs::exists(crashed)) << "a crash's socket is cleaned at start";
+    EXPECT_TRUE(fs::exists(file)) << "a regular file is never removed";
+    EXPECT_EQ(fs::file_size(file), 4u);
+}
+
+// A device root too long for a socket address: the sockets move to the runtime folder, or it is said.
+class WindowRegistryLongRootTest : public WindowRegistryTest {
+  protected:
+    void SetUp() override {
+        WindowRegistryTest::SetUp();
+        ::setenv("TERMWISE_ROOT", (m_root.path() / std::string(100, 'r')).c_str(), 1);
+        const fs::path runtime = m_root.path() / "runtime";
+        ASSERT_TRUE(fs::create_directory(runtime));
+        ::chmod(runtime.c_str(), 0700);
+        if (const char* previous = std::getenv("XDG_RUNTIME_DIR")) m_previousRuntime = previous;
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_previousRuntime.empty())
+            ::unsetenv("XDG_RUNTIME_DIR");
+        else
+            ::setenv("XDG_RUNTIME_DIR", m_previousRuntime.c_str(), 1);
+        ::setenv("TERMWISE_ROOT", m_root.path().c_str(), 1);
+    }
+    std::string m_previousRuntime;
+};
+
+TEST_F(WindowRegistryLongRootTest, AnotherProcessOfTheSameRootIsFoundAndClosed) {
+    ChildWindow child("Termwise");
+    ASSERT_TRUE(child.WaitReady());
+    EXPECT_TRUE(winmsg::CloseWindowByTitle(u"Termwise"));
+    ASSERT_TRUE(child.WaitExited());
+    EXPECT_EQ(child.process().exitCode(), 0);
+}
+
+TEST_F(WindowRegistryLongRootTest, WithoutAShorterFolderListeningFailsAndSaysWhy) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    WindowRegistry registry;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(registry.Listen());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("too long for a socket address"), std::string::npos) << said;
+    EXPECT_FALSE(registry.IsListening());
 }
 
 TEST_F(WindowRegistryTest, SocketIsRemovedWhenTheRegistryEnds) {

@@ -1,0 +1,73 @@
+// The benchmarks' report: the console table as usual, then each measured benchmark as a ratio to its
+// baseline of the same run. With repetitions (run them interleaved) the median of each counts.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+// One line of the ratio table: `measured` over `baseline`. Wall time where the cost is waiting for the
+// disk (durable writes), processor time otherwise, which other work on a busy machine disturbs least.
+struct Ratio {
+    const char* label;
+    const char* measured;
+    const char* baseline;
+    double goal;  // 0: shown for information, no goal
+    bool wallTime;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    explicit RatioReporter(std::vector<Ratio> ratios) : m_ratios(std::move(ratios)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
+            const std::string& name = run.run_name.function_name;
+            if (!aggregate && m_medians.count(name)) continue;
+            if (aggregate) m_medians.insert(name);
+            m_times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Prints the table; returns how many ratios are over their goal.
+    int PrintRatios(const char* heading) const {
+        std::printf("\n%s\n", heading);
+        int over = 0;
+        for (const Ratio& r : m_ratios) {
+            auto measured = m_times.find(r.measured);
+            auto baseline = m_times.find(r.baseline);
+            if (measured == m_times.end() || baseline == m_times.end()) {
+                std::printf("  %-28s    (no result)\n", r.label);
+                continue;
+            }
+            const double base = r.wallTime ? baseline->second.first : baseline->second.second;
+            const double ratio = (r.wallTime ? measured->second.first : measured->second.second) / base;
+            const char* time = r.wallTime ? "wall" : "processor";
+            if (r.goal <= 0) {
+                std::printf("  %-28s %6.2fx  (%s)\n", r.label, ratio, time);
+                continue;
+            }
+            const bool ok = ratio <= r.goal;
+            over += ok ? 0 : 1;
+            std::printf("  %-28s %6.2fx  (goal %.1fx, %s)%s\n", r.label, ratio, r.goal, time, ok ? "" : "  over");
+        }
+        return over;
+    }
+
+  private:
+    std::vector<Ratio> m_ratios;
+    std::map<std::string, std::pair<double, double>> m_times;  // real, processor
+    std::set<std::string> m_medians;
+};
+
+}  // namespace bench
