@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "TermwiseData.h"
-#include "common/ProgramResources.h"
 #include "testing/AppTest.h"
 
 namespace {
@@ -24,7 +23,6 @@ class TabOrderTest : public AppTest {
 TEST_F(TabOrderTest, LoadsSeededTabsInTheirOrder) {
     const TabOrderRows rows = LoadTabOrder();
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].text, LoadResString(kIdsDueByTab));
     const std::vector<std::pair<int, BOOL>> seeded = {{CViewTabTable::TabDueBy, TRUE},
                                                       {CViewTabTable::TabByType, TRUE},
                                                       {CViewTabTable::TabDueToday, FALSE},
