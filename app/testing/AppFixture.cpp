@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "courses/CourseLifecycle.h"
 #include "grades/GradeCalculation.h"
+#include "grades/GradeFormat.h"
 #include "grades/WhatIfState.h"
 #include "TermwiseData.h"
 #include "WriteScope.h"
