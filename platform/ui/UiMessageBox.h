@@ -20,10 +20,10 @@ public:
     };
 
     // Shows a modal box over `parent` (null: the active window) with the buttons and icon of `style`
-    // (kMbOk, kMbOkCancel, kMbYesNo, with kMbIconExclamation or kMbIconQuestion) and returns the
-    // answer: kIdOk, kIdCancel, kIdYes or kIdNo. Closing the box without a button answers kIdCancel,
-    // or kIdNo for a Yes/No box, or kIdOk for a box with only OK. When an answer was given with
-    // SetNextAnswer, returns it at once without showing anything, and forgets it.
+    // (kMbOk, kMbOkCancel, kMbYesNo, kMbYesNoCancel, with kMbIconExclamation or kMbIconQuestion) and returns
+    // the answer: kIdOk, kIdCancel, kIdYes or kIdNo. Closing the box without a button answers kIdCancel, or
+    // kIdNo for a Yes/No box, or kIdOk for a box with only OK. When an answer was given with SetNextAnswer,
+    // returns it at once without showing anything, and forgets it.
     static int Show(QWidget* parent, const CString& text, const CString& caption, unsigned style);
 
     // The answer of the next Show (for tests). A second call replaces the first.

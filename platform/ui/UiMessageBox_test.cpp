@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ButtonCase{kMbOkCancel, QMessageBox::Ok, kIdOk},
                     ButtonCase{kMbYesNo | kMbIconQuestion, QMessageBox::Yes, kIdYes},
                     ButtonCase{kMbYesNo, QMessageBox::NoButton, kIdNo},
-                    ButtonCase{kMbOkCancel, QMessageBox::NoButton, kIdCancel}));
+                    ButtonCase{kMbOkCancel, QMessageBox::NoButton, kIdCancel},
+                    ButtonCase{kMbYesNoCancel | kMbIconQuestion, QMessageBox::Yes, kIdYes},
+                    ButtonCase{kMbYesNoCancel, QMessageBox::No, kIdNo},
+                    ButtonCase{kMbYesNoCancel, QMessageBox::Cancel, kIdCancel},
+                    ButtonCase{kMbYesNoCancel, QMessageBox::NoButton, kIdCancel}));
 
 }  // namespace

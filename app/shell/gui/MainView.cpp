@@ -11,11 +11,17 @@
 #include "CommandBar.h"
 #include "ControlId.h"
 #include "courses/CourseLifecycle.h"
+#include "courses/gui/BuildingDlg.h"
+#include "courses/gui/CourseOrderDlg.h"
+#include "courses/gui/InstructorDlg.h"
+#include "controls/DialogRoutes.h"
+#include "courses/gui/SemesterDlg.h"
 #include "grades/CourseworkRemoval.h"
 #include "DateTime.h"
 #include "Fonts.h"
 #include "grades/GradeCalculation.h"
 #include "shell/gui/MainFrame.h"
+#include "shell/gui/TabOrderDlg.h"
 #include "shell/MainListModel.h"
 #include "shell/MainViewState.h"
 #include "controls/NotifyButton.h"
@@ -54,18 +60,12 @@ bool NeedsMissingDialog(int id) {
     switch (id) {
     case CMainView::kCmdNewCourse:
     case CMainView::kCmdEditCourse:
-    case CMainView::kCmdCourseOrder:
-    case CMainView::kCmdTabOrder:
     case CMainView::kCmdNewCoursework:
     case CMainView::kCmdGradingPolicy:
-    case CMainView::kCmdCourseInstructors:
-    case CMainView::kCmdAllInstructors:
-    case CMainView::kCmdBuildings:
     case CMainView::kCmdGradeScale:
     case CMainView::kCmdReportCard:
     case CMainView::kCmdProgressReport:
     case CMainView::kCmdGradePrediction:
-    case CMainView::kCmdSemesters:
     case CMainView::kCmdDatabaseOptions:
         return true;
     default:
@@ -81,6 +81,11 @@ CMainView::~CMainView() = default;
 
 BOOL CMainView::Create(ui::CommandBar* commandBar) {
     m_commandBar = commandBar;
+    GetDialogRoutes().openInstructors = [](QWidget* parent, DWORD courseID) {
+        CInstructorDlg dialog(parent);
+        dialog.SetCourseID(courseID);
+        return dialog.DoModal();
+    };
     CreateControls();
     FillTabs();
     FillCourses();
@@ -385,6 +390,12 @@ BOOL CMainView::HandlesCommand(int id) const {
     case kCmdDeleteCoursework:
     case kCmdWhatIf:
     case kCmdBanner:
+    case kCmdCourseOrder:
+    case kCmdTabOrder:
+    case kCmdBuildings:
+    case kCmdSemesters:
+    case kCmdCourseInstructors:
+    case kCmdAllInstructors:
         return TRUE;
     default:
         return NeedsMissingDialog(id) ? TRUE : FALSE;
@@ -421,6 +432,14 @@ void CMainView::OnCommand(int id) {
         break;
     case kCmdBanner:
         OnBannerCommand();
+        break;
+    case kCmdCourseOrder:
+    case kCmdTabOrder:
+    case kCmdBuildings:
+    case kCmdSemesters:
+    case kCmdCourseInstructors:
+    case kCmdAllInstructors:
+        OpenOrganizer(id);
         break;
     default:
         break;
@@ -487,4 +506,51 @@ void CMainView::OnBannerCommand() {
     }
     ReturnToCurrentSemester();
     RefreshAll();
+}
+
+void CMainView::OpenOrganizer(int id) {
+    switch (id) {
+    case kCmdCourseOrder: {
+        CCourseOrderDlg dialog(this);
+        if (dialog.DoModal() == CBaseDlg::kIdCancel) return;
+        FillCourses();
+        if (g_appState->GetCurrentCourseID() == kAllBits) FillList();
+        break;
+    }
+    case kCmdTabOrder: {
+        CTabOrderDlg dialog(this);
+        if (dialog.DoModal() == CBaseDlg::kIdCancel) return;
+        FillTabs();
+        // A hidden current tab gives way to the first tab, so the list matches the tab shown.
+        const int shown = m_tabStrip->currentIndex();
+        if (m_tabStrip->tabData(shown).toInt() != g_appState->GetCurrentTabID()) OnTabChanged(shown);
+        break;
+    }
+    case kCmdCourseInstructors:
+        if (g_appState->GetCurrentCourseID() != kAllBits)
+            GetDialogRoutes().openInstructors(this, g_appState->GetCurrentCourseID());
+        break;
+    case kCmdAllInstructors:
+        GetDialogRoutes().openInstructors(this, 0);
+        break;
+    case kCmdBuildings: {
+        CBuildingDlg dialog(this);
+        dialog.DoModal();
+        break;
+    }
+    case kCmdSemesters: {
+        CSemesterDlg dialog(this);
+        if (dialog.DoModal() == CBaseDlg::kIdCancel) return;
+        LayOut();
+        g_appState->SetCurrentCourseID(kAllBits);
+        WriteAppState();
+        FillCourses();
+        FillTypes();
+        FillList();
+        ShowGrade();
+        break;
+    }
+    default:
+        break;
+    }
 }

@@ -139,6 +139,8 @@ private:
     void DeleteSelectedCoursework();
     void ToggleWhatIf();
     void OnBannerCommand();
+    // The organizing dialogs and the refresh each needs afterwards.
+    void OpenOrganizer(int id);
 
     ui::CommandBar* m_commandBar = nullptr;
     CColorLabel* m_banner = nullptr;

@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QMenu>
 #include <QTabBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "testing/AppTest.h"
@@ -17,8 +19,14 @@
 #include "ControlId.h"
 #include "DateTime.h"
 #include "shell/gui/MainFrame.h"
+#include "shell/MainViewState.h"
 #include "controls/NotifyButton.h"
 #include "controls/NotifyComboBox.h"
+#include "controls/CheckList.h"
+#include "controls/NameList.h"
+#include "courses/gui/CourseOrderDlg.h"
+#include "courses/gui/SemesterDlg.h"
+#include "shell/gui/TabOrderDlg.h"
 #include "QtTestApp.h"
 #include "TermwiseData.h"
 #include "Termwise.h"
@@ -366,9 +374,70 @@ TEST_F(MainViewTest, ArchivedSemesterBannerLeadsBackToTheCurrentOne) {
     EXPECT_EQ(RowsText(), "[Calc] HW Exam");
 }
 
+// Runs `command` on the view and works the modal dialog of type T it opens with `act`.
+template <typename T>
+void AnswerDialog(CMainView& view, int command, const std::function<void(T&)>& act) {
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        T* dialog = nullptr;
+        WaitFor([&] { return (dialog = qobject_cast<T*>(QApplication::activeModalWidget())) && dialog->isVisible(); });
+        if (!dialog) return;
+        act(*dialog);
+        answered = true;
+    });
+    view.OnCommand(command);
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(MainViewTest, SemestersCommandShowsTheSelectedSemesterWithAllCourses) {
+    SemesterEdit edit = LoadSemesters();
+    ConfirmArchive(edit, CString(u"Old"), {history});
+    ASSERT_TRUE(SaveSemesters(edit));
+    const DWORD old = LoadSemesters().items[0].id;
+    g_appState->SetCurrentCourseID(calc);
+    MakeView();
+    AnswerDialog<CSemesterDlg>(*view, CMainView::kCmdSemesters, [](CSemesterDlg& dialog) {
+        dialog.GetList()->SetSelection(0, TRUE);
+        dialog.OnCommand(CSemesterDlg::kIdSelect);
+    });
+    EXPECT_EQ(ReloadAppState().GetCurrentSemesterID(), old);
+    EXPECT_EQ(g_appState->GetCurrentCourseID(), kAllBits);
+    EXPECT_TRUE(Control<CColorLabel>(CMainView::kIdBanner)->isVisible());
+    EXPECT_EQ(Control<CColorLabel>(CMainView::kIdBanner)->GetText().ToUtf8(), "Archived Semester");
+    g_appState->SetShowDone(TRUE);
+    view->OnCommand(CMainView::kCmdBanner);
+    EXPECT_EQ(ReloadAppState().GetCurrentSemesterID(), 0u) << "the banner leads back";
+}
+
+TEST_F(MainViewTest, TabOrderHidingTheCurrentTabFallsBackToTheFirstTab) {
+    g_appState->SetCurrentTabID(CViewTabTable::TabDueBy);
+    WriteAppState();
+    MakeView();
+    AnswerDialog<CTabOrderDlg>(*view, CMainView::kCmdTabOrder, [](CTabOrderDlg& dialog) {
+        for (CheckListRow& row : dialog.GetList()->Rows()) row.checked = 0;
+        dialog.GetCommandBar()->FindButton(CBaseDlg::kIdOk)->trigger();
+    });
+    auto* strip = Control<QTabBar>(CMainView::kIdTabStrip);
+    EXPECT_EQ(strip->count(), 1);
+    EXPECT_EQ(ReloadAppState().GetCurrentTabID(), 0);
+    EXPECT_EQ(RowsText(), "[Calc] HW Exam");
+}
+
+TEST_F(MainViewTest, CourseOrderCommandRefillsTheSelector) {
+    MakeView();
+    AnswerDialog<CCourseOrderDlg>(*view, CMainView::kCmdCourseOrder, [](CCourseOrderDlg& dialog) {
+        dialog.GetList()->SetSelection(1, TRUE);
+        dialog.OnCommand(CCourseOrderDlg::kIdUp);
+        dialog.GetCommandBar()->FindButton(CBaseDlg::kIdOk)->trigger();
+    });
+    auto* selector = Control<CNotifyComboBox>(CMainView::kIdCourseSelector);
+    EXPECT_EQ(selector->GetLBText(1).ToUtf8(), "History");
+    EXPECT_EQ(selector->GetLBText(2).ToUtf8(), "Calc");
+}
+
 TEST_F(MainViewTest, CommandsWithoutTheirDialogStayDisabled) {
     MakeView();
-    for (int id : {CMainView::kCmdNewCourse, CMainView::kCmdNewCoursework, CMainView::kCmdSemesters}) {
+    for (int id : {CMainView::kCmdNewCourse, CMainView::kCmdNewCoursework, CMainView::kCmdGradeScale}) {
         ui::CmdUI item(id);
         EXPECT_TRUE(view->OnUpdateCmdMsg(item));
         QAction action;

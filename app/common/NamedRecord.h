@@ -1,0 +1,16 @@
+// A stored record named by one text: a semester, a building, a course in the order dialog. The
+// dialogs' lists hold these in memory until they save.
+#pragma once
+
+#include <vector>
+
+#include "CString.h"
+#include "Types.h"
+
+struct NamedRecord {
+    // The record's identifier; 0 for a record not stored yet.
+    DWORD id = 0;
+    CString text;
+    friend bool operator==(const NamedRecord&, const NamedRecord&) = default;
+};
+using NamedRecords = std::vector<NamedRecord>;
