@@ -154,7 +154,7 @@ BOOL LoadCourse(DWORD courseID, CourseEdit& edit) {
     return TRUE;
 }
 
-std::vector<BuildingEntry> LoadBuildings() {
+std::vector<BuildingEntry> LoadBuildingEntries() {
     std::vector<BuildingEntry> entries;
     CBuildingTable buildings;
     if (!buildings.Open()) return entries;

@@ -62,7 +62,7 @@ DWORD StartNewCourse();
 BOOL LoadCourse(DWORD courseID, CourseEdit& edit);
 
 // Every building in record-identifier order.
-std::vector<BuildingEntry> LoadBuildings();
+std::vector<BuildingEntry> LoadBuildingEntries();
 
 // 0 when `name` may be the name of course `courseID`; otherwise the string id of the refusal:
 // kIdsCourseNameMissing for an empty name, kIdsCourseNameTaken (a format taking the name) when another

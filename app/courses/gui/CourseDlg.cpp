@@ -219,7 +219,7 @@ void CCourseDlg::LoadControls() {
 
 void CCourseDlg::FillBuildings() {
     m_building->ResetContent();
-    for (const BuildingEntry& entry : LoadBuildings())
+    for (const BuildingEntry& entry : LoadBuildingEntries())
         m_building->SetItemData(m_building->AddString(entry.Name), entry.ID);
     m_building->SetCurSel(-1);
     m_building->setEditText(QString());
