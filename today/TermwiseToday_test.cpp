@@ -111,6 +111,7 @@ TEST_F(TodayWindowTest, NoRowsShowsTheTextOverTheWatermark) {
     ASSERT_TRUE(LoadItem());
     Query();
     EXPECT_THAT(Painted(), ElementsAre(Row("No coursework due. (not bold)", "")));
+    EXPECT_THAT(PaintedPictures(), ElementsAre(QRect(2, 0, 16, 16))) << "icon 102";
     EXPECT_GT(s_watermarks, 0);
     EXPECT_EQ(s_watermarkWindow, m_window);
 }

@@ -46,13 +46,16 @@ class TextEngine : public QPaintEngine {
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPixmap(const QRectF& target, const QPixmap&, const QRectF&) override {
+        pictures.push_back(target.toRect());
+    }
     void drawPath(const QPainterPath&) override {}
     void drawTextItem(const QPointF& at, const QTextItem& item) override {
         texts.push_back({at, item.text(), item.font().weight() >= QFont::Bold});
     }
     Type type() const override { return QPaintEngine::User; }
     std::vector<DrawnText> texts;
+    std::vector<QRect> pictures;
 };
 
 class TextDevice : public QPaintDevice {
@@ -60,6 +63,7 @@ class TextDevice : public QPaintDevice {
     explicit TextDevice(QSize size) : m_size(size) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const std::vector<DrawnText>& Texts() const { return m_engine.texts; }
+    const std::vector<QRect>& Pictures() const { return m_engine.pictures; }
 
   protected:
     int metric(PaintDeviceMetric metric) const override {
@@ -180,6 +184,12 @@ std::vector<std::string> TodayTest::Painted() {
     std::vector<std::string> lines;
     for (const auto& [row, parts] : rows) lines.push_back(parts.first + " | " + parts.second);
     return lines;
+}
+
+std::vector<QRect> TodayTest::PaintedPictures() {
+    TextDevice device(m_window->size());
+    m_window->render(&device);
+    return device.Pictures();
 }
 
 std::string TodayTest::Heading(double daysFromToday) {

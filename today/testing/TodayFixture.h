@@ -36,6 +36,8 @@ class TodayTest : public CreatedVolumeTest, public WithQtApp {
     // What the item window draws, one line per row: "December 16: | Essay - Math" (the heading part
     // empty when the row has none); a heading that is not bold is marked with "(not bold)".
     std::vector<std::string> Painted();
+    // Where the item window draws pictures.
+    std::vector<QRect> PaintedPictures();
     // "December 16:" for a day counted from today.
     static std::string Heading(double daysFromToday);
 
