@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "courses/CourseLifecycle.h"
 #include "grades/GradeCalculation.h"
+#include "grades/GradeFormat.h"
 #include "grades/WhatIfState.h"
 #include "TermwiseData.h"
 #include "WriteScope.h"
@@ -79,6 +80,24 @@ DWORD AddCwType(DWORD courseID, double weight, WORD drops, WORD position) {
         order.SetCourseID(courseID);
         order.SetCwTypeID(id);
         order.SetCwTypePosition(position);
+        order.UpdateRecord();
+    }
+    return id;
+}
+
+DWORD AddTextbook(DWORD courseID, const char* name, WORD position) {
+    CWriteScope scope;
+    CTextbookTable textbooks;
+    if (!textbooks.Open() || !textbooks.NewRecord()) return 0;
+    textbooks.SetCourseID(courseID);
+    textbooks.SetTextbookName(CString(name));
+    textbooks.UpdateRecord();
+    const DWORD id = textbooks.GetRecordID();
+    CTextbookOrderTable order;
+    if (order.Open() && order.NewRecord()) {
+        order.SetCourseID(courseID);
+        order.SetTextbookID(id);
+        order.SetTextbookPosition(position);
         order.UpdateRecord();
     }
     return id;
