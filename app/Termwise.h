@@ -30,6 +30,7 @@
 #include "controls/Picture.h"
 #include "controls/ValueEditor.h"
 #include "controls/ValueList.h"
+#include "grades/gui/CourseworkDlg.h"
 #include "grades/gui/CourseworkList.h"
 #include "shell/gui/AboutDlg.h"
 #include "shell/gui/MainFrame.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandBar.h"
+#include "ControlId.h"
 #include "QtTestApp.h"
 #include "WindowStyles.h"
 #include "controls/HeaderStrip.h"

@@ -15,6 +15,7 @@
 #include "DateTime.h"
 #include "Fonts.h"
 #include "grades/GradeCalculation.h"
+#include "grades/gui/CourseworkDlg.h"
 #include "shell/gui/MainFrame.h"
 #include "shell/MainListModel.h"
 #include "shell/MainViewState.h"
@@ -56,7 +57,6 @@ bool NeedsMissingDialog(int id) {
     case CMainView::kCmdEditCourse:
     case CMainView::kCmdCourseOrder:
     case CMainView::kCmdTabOrder:
-    case CMainView::kCmdNewCoursework:
     case CMainView::kCmdGradingPolicy:
     case CMainView::kCmdCourseInstructors:
     case CMainView::kCmdAllInstructors:
@@ -347,8 +347,10 @@ void CMainView::OnItemActivate(int index, int) {
     const MainListRows& rows = m_list->GetRows();
     if (index < 0 || index >= static_cast<int>(rows.size())) return;
     const CMainListRow& row = rows[static_cast<std::size_t>(index)];
-    // A coursework row opens the coursework dialog, which the program does not have yet.
-    if (row.RowType != CMainListRow::kCourseHeader) return;
+    if (row.RowType == CMainListRow::kCoursework) {
+        OpenCoursework(row.Item.CourseworkID, row.Item.CourseID);
+        return;
+    }
     g_appState->SetCurrentCourseID(row.CourseID);
     WriteAppState();
     RefreshAll();
@@ -382,6 +384,7 @@ void CMainView::OnLabelContextMenu(int x, int y, int controlId) {
 BOOL CMainView::HandlesCommand(int id) const {
     switch (id) {
     case kCmdRemoveCourse:
+    case kCmdNewCoursework:
     case kCmdDeleteCoursework:
     case kCmdWhatIf:
     case kCmdBanner:
@@ -412,6 +415,9 @@ void CMainView::OnCommand(int id) {
     switch (id) {
     case kCmdRemoveCourse:
         RemoveCourse();
+        break;
+    case kCmdNewCoursework:
+        OpenCoursework(kAllBits, g_appState->GetCurrentCourseID());
         break;
     case kCmdDeleteCoursework:
         DeleteSelectedCoursework();
@@ -471,6 +477,23 @@ void CMainView::DeleteSelectedCoursework() {
     if (!DeleteCourseworkWithLinks(courseworkID)) return;
     FillList();
     ShowGrade();
+}
+
+void CMainView::OpenCoursework(DWORD courseworkID, DWORD courseID) {
+    CCourseworkDlg dialog(courseworkID, courseID, this);
+    const int result = dialog.DoModal();
+    const BOOL fired = BannerCheck();
+    if (result == CBaseDlg::kIdCancel && !fired) return;
+    FillList();
+    ShowGrade();
+}
+
+BOOL CMainView::BannerCheck() {
+    // A dialog may have ended what-if mode from its title strip: the banner must go.
+    if (m_banner->isHidden() || CWhatIfState::Instance().IsActive() || g_appState->GetCurrentSemesterID() != 0)
+        return FALSE;
+    LayOut();
+    return TRUE;
 }
 
 void CMainView::ToggleWhatIf() {
