@@ -69,8 +69,12 @@ TEST_F(MainViewStateTest, TabsStoreThemselvesAndNameTheirControl) {
         EXPECT_STREQ(Name(shown), c.control) << "tab " << c.tab << " course " << c.courseChosen;
         const Stored stored = ReadStored();
         EXPECT_EQ(stored.tab, c.tab);
-        if (c.tab == 1) EXPECT_EQ(stored.typeFilter, m_second) << "tab 1 takes the selector's first entry";
-        if (c.tab != 9) EXPECT_STREQ(Name(GetFilterControl()), c.control);
+        if (c.tab == 1) {
+            EXPECT_EQ(stored.typeFilter, m_second) << "tab 1 takes the selector's first entry";
+        }
+        if (c.tab != 9) {
+            EXPECT_STREQ(Name(GetFilterControl()), c.control);
+        }
     }
 }
 

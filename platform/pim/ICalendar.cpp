@@ -73,6 +73,25 @@ bool AddText(icalcomponent* item, icalproperty* (*make)(const char*), const CStr
     return true;
 }
 
+// Categories are a comma-separated list, as the handheld's task list and calendar keep them; each
+// becomes a CATEGORIES value of its own, so that no value holds a comma (libical writes a comma inside
+// a category unescaped, which every reader would split).
+bool AddCategories(icalcomponent* item, const CString& categories, std::string* why) {
+    std::string utf8;
+    if (!ToFileText(categories, &utf8)) return Refuse(why, "CATEGORIES holds a control character");
+    std::size_t start = 0;
+    while (start <= utf8.size()) {
+        std::size_t end = utf8.find(',', start);
+        if (end == std::string::npos) end = utf8.size();
+        std::string one = utf8.substr(start, end - start);
+        one.erase(0, one.find_first_not_of(" \t\n"));
+        one.erase(one.find_last_not_of(" \t\n") + 1);
+        if (!one.empty()) icalcomponent_add_property(item, icalproperty_new_categories(one.c_str()));
+        start = end + 1;
+    }
+    return true;
+}
+
 Component NewItem(icalcomponent_kind kind, const std::string& uid) {
     MakeErrorsNonFatal();
     Component item(icalcomponent_new(kind));
@@ -109,7 +128,7 @@ std::string Categories(icalcomponent* item) {
          p = icalcomponent_get_next_property(item, ICAL_CATEGORIES_PROPERTY)) {
         const char* value = icalproperty_get_categories(p);
         if (!value) continue;
-        if (!out.empty()) out += ',';
+        if (!out.empty()) out += ", ";
         out += value;
     }
     return out;
@@ -171,7 +190,7 @@ bool FormatTask(const TaskFields& task, std::string* text, std::string* why) {
     Component item = NewItem(ICAL_VTODO_COMPONENT, task.uid);
     if (!AddText(item.get(), icalproperty_new_summary, task.subject, "SUMMARY", why) ||
         !AddText(item.get(), icalproperty_new_description, task.body, "DESCRIPTION", why) ||
-        !AddText(item.get(), icalproperty_new_categories, task.categories, "CATEGORIES", why)) {
+        !AddCategories(item.get(), task.categories, why)) {
         return false;
     }
     if (task.hasDueDate) {
@@ -197,7 +216,7 @@ bool FormatAppointment(const AppointmentFields& appointment, std::string* text, 
     Component item = NewItem(ICAL_VEVENT_COMPONENT, appointment.uid);
     if (!AddText(item.get(), icalproperty_new_summary, appointment.subject, "SUMMARY", why) ||
         !AddText(item.get(), icalproperty_new_description, appointment.body, "DESCRIPTION", why) ||
-        !AddText(item.get(), icalproperty_new_categories, appointment.categories, "CATEGORIES", why)) {
+        !AddCategories(item.get(), appointment.categories, why)) {
         return false;
     }
     icalcomponent_add_property(item.get(), icalproperty_new_dtstart(start));

@@ -98,8 +98,12 @@ class FolderLock {
 bool CPimFolder::Open(Error* error) const {
     std::error_code ec;
     std::filesystem::create_directories(m_path, ec);
-    if (!std::filesystem::is_directory(m_path, ec))
-        return Fail(error, Status::kIoError, m_path, "is not a folder");
+    std::error_code statError;
+    if (!std::filesystem::is_directory(m_path, statError)) {
+        const bool exists = std::filesystem::exists(m_path, statError);
+        return Fail(error, Status::kIoError, m_path,
+                    exists ? "is not a folder" : "cannot be made: " + ec.message());
+    }
     if (access(m_path.c_str(), W_OK | X_OK) != 0) return FailErrno(error, m_path, "cannot be written");
     return true;
 }
@@ -172,11 +176,17 @@ bool CPimFolder::WriteNew(const std::filesystem::path& file, const std::string& 
     std::filesystem::path temp;
     if (!WriteTemp(file, text, &temp, error)) return false;
     // link, unlike rename, refuses to replace an existing file.
-    const bool linked = link(temp.c_str(), file.c_str()) == 0;
-    const int linkErrno = errno;
+    bool placed = link(temp.c_str(), file.c_str()) == 0;
+    int placeErrno = errno;
+    if (!placed && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
+        // A file system without hard links: the identifier is new, so only a stray file can be in the way.
+        struct stat info;
+        placed = stat(file.c_str(), &info) != 0 && rename(temp.c_str(), file.c_str()) == 0;
+        placeErrno = placed ? 0 : EEXIST;
+    }
     unlink(temp.c_str());
-    if (!linked) {
-        errno = linkErrno;
+    if (!placed) {
+        errno = placeErrno;
         return FailErrno(error, file, "cannot be created");
     }
     return SyncFolder(error);

@@ -62,7 +62,9 @@ class CPimItem {
     Error m_error;
 };
 
-// A task (VTODO). Subject, Body, Categories, DueDate, Complete.
+// A task (VTODO). Subject, Body, Categories, DueDate, Complete. Categories is a list separated by
+// commas, as on the handheld: "History, Art" is two categories, and reads back as "History, Art".
+// Line breaks in texts are kept as "\n" (a "\r\n" reads back as "\n").
 class CPimTask final : public CPimItem {
   public:
     CPimTask(std::shared_ptr<detail::Session> session, CEOID oid, TaskFields fields);
@@ -87,8 +89,8 @@ class CPimTask final : public CPimItem {
     TaskFields m_fields;
 };
 
-// An appointment (VEVENT). Subject, Body, Categories, Start, End, AllDayEvent. An all-day appointment
-// spans the days of Start to End, both included.
+// An appointment (VEVENT). Subject, Body, Categories (a list, as a task's), Start, End, AllDayEvent. An
+// all-day appointment spans the days of Start to End, both included.
 class CPimAppointment final : public CPimItem {
   public:
     CPimAppointment(std::shared_ptr<detail::Session> session, CEOID oid, AppointmentFields fields);

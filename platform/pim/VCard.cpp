@@ -213,11 +213,19 @@ bool FormatContact(const ContactFields& contact, std::string* text, std::string*
 }
 
 bool ParseContact(std::string_view text, ContactFields* contact, std::string* why) {
-    if (!IsValidUtf8(text)) return Refuse(why, "not valid UTF-8");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        const bool lineEnd = b == '\n' || (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+        if ((b < 0x20 && b != '\t' && !lineEnd) || b == 0x7F) return Refuse(why, "holds a control character");
+    }
     std::vector<std::string> lines;
     if (!Unfold(text, &lines)) return Refuse(why, "starts with a continuation line");
+    // Checked after unfolding: another program may have folded inside a character.
+    for (const std::string& line : lines) {
+        if (!IsValidUtf8(line)) return Refuse(why, "is not valid UTF-8");
+    }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (lines.size() < 3) return Refuse(why, "too short for a vCard");
+    if (lines.size() < 3) return Refuse(why, "is too short for a vCard");
     ContentLine line;
     if (!SplitContentLine(lines.front(), &line) || line.name != "BEGIN" || Upper(line.value) != "VCARD") {
         return Refuse(why, "does not begin with BEGIN:VCARD");

@@ -22,8 +22,9 @@ bool FormatContact(const ContactFields& contact, std::string* text, std::string*
 
 // Reads one vCard 4.0 written by FormatContact or by another program: BEGIN:VCARD, VERSION:4.0, its
 // properties, END:VCARD, folded lines allowed. Unknown properties are skipped; the first EMAIL, TEL and
-// ADR are taken. False (and *contact unchanged) for anything else: invalid UTF-8, a line without a
-// colon, a missing or second BEGIN, END or VERSION, another version; *why says what was wrong.
+// ADR are taken; a line folded inside a UTF-8 sequence is joined whole. False (and *contact unchanged)
+// for anything else: invalid UTF-8, a control character (a CR only before LF), a line without a colon, a
+// missing or second BEGIN, END or VERSION, another version; *why says what was wrong.
 bool ParseContact(std::string_view text, ContactFields* contact, std::string* why);
 
 }  // namespace pim::detail

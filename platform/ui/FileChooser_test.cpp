@@ -51,7 +51,7 @@ TEST_F(FileChooserTest, ShownDialogReturnsThePickedFileOrNothing) {
             ASSERT_NE(dialog, nullptr);
             if (accept) {
                 dialog->selectFile(QString::fromStdString(file.string()));
-                dialog->accept();
+                QMetaObject::invokeMethod(dialog, "accept");  // protected in QFileDialog
             } else {
                 dialog->reject();
             }

@@ -509,5 +509,5 @@ void CMainView::OnBannerCommand() {
         return;
     }
     ReturnToCurrentSemester();
-    RefreshAll()
+    RefreshAll();
 }
