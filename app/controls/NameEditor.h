@@ -8,7 +8,7 @@
 
 class CNameEditor : public CInlineEditor {
     Q_OBJECT
-public:
+  public:
     static constexpr int kTextId = 12;
 
     explicit CNameEditor(QWidget* parent = nullptr);
@@ -24,14 +24,14 @@ public:
 
     CNumericEdit& GetTextEdit() { return m_text; }
 
-protected:
+  protected:
     void* Commit() override;
     void LayoutFields(int width, int height) override;
     void CreateFields() override;
     void Begin() override;
     int ContentHeight() const override { return 30; }
 
-private:
+  private:
     NameItem m_item;
     CString m_labelText;
     CColorLabel m_label;

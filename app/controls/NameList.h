@@ -15,7 +15,7 @@ struct NameItem {
 
 class CNameList : public COwnerDrawList {
     Q_OBJECT
-public:
+  public:
     static constexpr short kRowHeight = 20;
 
     explicit CNameList(QWidget* parent = nullptr) : COwnerDrawList(parent) {}
@@ -23,11 +23,11 @@ public:
     std::vector<NameItem>& Items() { return m_items; }
     const std::vector<NameItem>& Items() const { return m_items; }
 
-protected:
+  protected:
     short GetRowHeight() const override { return kRowHeight; }
     short GetRowCount() const override { return static_cast<short>(m_items.size()); }
     void DrawRow(QPainter& painter, int index, bool selected, const QRect& rect) override;
 
-private:
+  private:
     std::vector<NameItem> m_items;
 };

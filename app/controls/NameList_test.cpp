@@ -1,6 +1,6 @@
 // The name list, its inline editor and the pick list dialog.
-#include "controls/NameEditor.h"
 #include "controls/NameList.h"
+#include "controls/NameEditor.h"
 #include "controls/PickListDlg.h"
 
 #include <gtest/gtest.h>
@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "controls/HeaderStrip.h"
+#include "CommandBar.h"
+#include "ControlId.h"
 #include "QtTestApp.h"
 #include "WindowStyles.h"
+#include "controls/HeaderStrip.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
 class EditorRecorder : public IEditorListener {
-public:
+  public:
     void OnEditDone(void* item, int id) override {
         const auto* name = static_cast<NameItem*>(item);
         calls.push_back("done " + std::to_string(name->RecordID) + " '" + name->Text.ToUtf8() + "' #" +
@@ -28,7 +30,7 @@ public:
 };
 
 class NameListTest : public testing::Test, public termwise_testing::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         window.resize(200, 300);
         list.Create(WS_VISIBLE, QRect(0, 0, 150, 100), &window, 10);
@@ -54,7 +56,7 @@ TEST_F(NameListTest, OneRowPerItemInItsShadeOrTheHighlight) {
 }
 
 class NameEditorTest : public NameListTest {
-protected:
+  protected:
     void SetUp() override {
         NameListTest::SetUp();
         editor.Create(&window, QRect(), 20, u"Name:");
@@ -105,7 +107,7 @@ TEST_F(NameEditorTest, LabelTakesTheLeftHalfAndTheEditTheRest) {
 }
 
 class PickListTest : public testing::Test, public termwise_testing::WithQtApp {
-protected:
+  protected:
     void Open(CPickListDlg& dialog) {
         dialog.SetTitle(u"Choose a Course");
         dialog.open();

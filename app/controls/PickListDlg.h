@@ -10,7 +10,7 @@
 
 class CPickListDlg : public CBaseDlg, public IListListener {
     Q_OBJECT
-public:
+  public:
     static constexpr int kIdList = 10;
 
     // Over `parent` (null: over the main window); no help topic of its own. The title is set with
@@ -30,11 +30,11 @@ public:
     void OnSelChange(int, BOOL, int) override {}
     void OnContextMenu(int, int, int, int) override {}
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void CreateControls() override;
     void OnSize(int cx, int cy) override;
 
-private:
+  private:
     CNameList m_list;
 };

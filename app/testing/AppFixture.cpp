@@ -85,6 +85,24 @@ DWORD AddCwType(DWORD courseID, double weight, WORD drops, WORD position) {
     return id;
 }
 
+DWORD AddTextbook(DWORD courseID, const char* name, WORD position) {
+    CWriteScope scope;
+    CTextbookTable textbooks;
+    if (!textbooks.Open() || !textbooks.NewRecord()) return 0;
+    textbooks.SetCourseID(courseID);
+    textbooks.SetTextbookName(CString(name));
+    textbooks.UpdateRecord();
+    const DWORD id = textbooks.GetRecordID();
+    CTextbookOrderTable order;
+    if (order.Open() && order.NewRecord()) {
+        order.SetCourseID(courseID);
+        order.SetTextbookID(id);
+        order.SetTextbookPosition(position);
+        order.UpdateRecord();
+    }
+    return id;
+}
+
 DWORD AddCoursework(DWORD courseID, DWORD cwTypeID, double score, double possible, double weight,
                     WORD completed) {
     CWriteScope scope;  // one commit for the whole record set keeps tests fast

@@ -31,6 +31,8 @@ DWORD AddCoursework(DWORD courseID, DWORD cwTypeID, double score, double possibl
 // A named coursework due at `due` (an automation date), otherwise as AddCoursework.
 DWORD AddDueCoursework(DWORD courseID, DWORD cwTypeID, const char* name, double due, WORD completed = 0,
                        double score = -1.0, double possible = -1.0);
+// A textbook of the course at `position` of its textbook order. Returns its record identifier.
+DWORD AddTextbook(DWORD courseID, const char* name, WORD position = 0);
 // Replaces the course's cut-offs by these minimum percentages for grades 0, 1, ...
 void SetCutoffs(DWORD courseID, const std::vector<double>& minimums);
 

@@ -20,6 +20,7 @@
 #include "DateTime.h"
 #include "Fonts.h"
 #include "grades/GradeCalculation.h"
+#include "grades/gui/CourseworkDlg.h"
 #include "shell/gui/MainFrame.h"
 #include "shell/gui/TabOrderDlg.h"
 #include "shell/MainListModel.h"
@@ -60,7 +61,6 @@ bool NeedsMissingDialog(int id) {
     switch (id) {
     case CMainView::kCmdNewCourse:
     case CMainView::kCmdEditCourse:
-    case CMainView::kCmdNewCoursework:
     case CMainView::kCmdGradingPolicy:
     case CMainView::kCmdGradeScale:
     case CMainView::kCmdReportCard:
@@ -352,8 +352,10 @@ void CMainView::OnItemActivate(int index, int) {
     const MainListRows& rows = m_list->GetRows();
     if (index < 0 || index >= static_cast<int>(rows.size())) return;
     const CMainListRow& row = rows[static_cast<std::size_t>(index)];
-    // A coursework row opens the coursework dialog, which the program does not have yet.
-    if (row.RowType != CMainListRow::kCourseHeader) return;
+    if (row.RowType == CMainListRow::kCoursework) {
+        OpenCoursework(row.Item.CourseworkID, row.Item.CourseID);
+        return;
+    }
     g_appState->SetCurrentCourseID(row.CourseID);
     WriteAppState();
     RefreshAll();
@@ -387,6 +389,7 @@ void CMainView::OnLabelContextMenu(int x, int y, int controlId) {
 BOOL CMainView::HandlesCommand(int id) const {
     switch (id) {
     case kCmdRemoveCourse:
+    case kCmdNewCoursework:
     case kCmdDeleteCoursework:
     case kCmdWhatIf:
     case kCmdBanner:
@@ -423,6 +426,9 @@ void CMainView::OnCommand(int id) {
     switch (id) {
     case kCmdRemoveCourse:
         RemoveCourse();
+        break;
+    case kCmdNewCoursework:
+        OpenCoursework(kAllBits, g_appState->GetCurrentCourseID());
         break;
     case kCmdDeleteCoursework:
         DeleteSelectedCoursework();
@@ -490,6 +496,23 @@ void CMainView::DeleteSelectedCoursework() {
     if (!DeleteCourseworkWithLinks(courseworkID)) return;
     FillList();
     ShowGrade();
+}
+
+void CMainView::OpenCoursework(DWORD courseworkID, DWORD courseID) {
+    CCourseworkDlg dialog(courseworkID, courseID, this);
+    const int result = dialog.DoModal();
+    const BOOL fired = BannerCheck();
+    if (result == CBaseDlg::kIdCancel && !fired) return;
+    FillList();
+    ShowGrade();
+}
+
+BOOL CMainView::BannerCheck() {
+    // A dialog may have ended what-if mode from its title strip: the banner must go.
+    if (m_banner->isHidden() || CWhatIfState::Instance().IsActive() || g_appState->GetCurrentSemesterID() != 0)
+        return FALSE;
+    LayOut();
+    return TRUE;
 }
 
 void CMainView::ToggleWhatIf() {

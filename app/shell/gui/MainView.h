@@ -138,6 +138,12 @@ private:
     void RemoveCourse();
     void DeleteSelectedCoursework();
     void ToggleWhatIf();
+    // The coursework dialog for `courseworkID` (kAllBits: new) in `courseID`, then the banner check,
+    // then the list and grade unless the dialog was cancelled and the banner stayed.
+    void OpenCoursework(DWORD courseworkID, DWORD courseID);
+    // After a dialog that can end what-if mode: lays out again when the banner is shown though neither
+    // what-if mode nor an archived semester wants it, and then answers TRUE.
+    BOOL BannerCheck();
     void OnBannerCommand();
     // The organizing dialogs and the refresh each needs afterwards.
     void OpenOrganizer(int id);

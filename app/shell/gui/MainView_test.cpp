@@ -3,6 +3,7 @@
 
 #include <QDateEdit>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "courses/gui/CourseOrderDlg.h"
 #include "courses/gui/SemesterDlg.h"
 #include "shell/gui/TabOrderDlg.h"
+#include "grades/gui/CourseworkDlg.h"
 #include "QtTestApp.h"
 #include "TermwiseData.h"
 #include "Termwise.h"
@@ -240,6 +242,41 @@ TEST_F(MainViewTest, HeaderRowDoubleTapChoosesTheCourse) {
     EXPECT_EQ(view->GetMenuBarId(), CMainView::kMenuOneCourse);
 }
 
+TEST_F(MainViewTest, CourseworkRowDoubleTapOpensItsDialogAndRefreshesAfterOk) {
+    MakeView();
+    DWORD opened = 0;
+    termwise_testing::WhenModal<CCourseworkDlg>([&](CCourseworkDlg& dialog) {
+        opened = dialog.GetCourseworkID();
+        auto* name = qobject_cast<QLineEdit*>(ui::FindControl(&dialog, CCourseworkDlg::kIdName));
+        name->setText(QStringLiteral("Final exam"));
+        dialog.GetCommandBar()->FindButton(CBaseDlg::kIdOk)->trigger();
+    });
+    QTest::mouseDClick(view->GetList(), Qt::LeftButton, {}, RowPoint(RowIndex("Exam")));
+    EXPECT_EQ(opened, exam);
+    EXPECT_EQ(RowsText(), "[Calc] HW Final exam");
+}
+
+TEST_F(MainViewTest, NewCourseworkCommandOpensTheDialogForTheCurrentCourse) {
+    g_appState->SetCurrentCourseID(history);
+    g_appState->UpdateRecord();
+    MakeView();
+    ui::CmdUI item(CMainView::kCmdNewCoursework);
+    EXPECT_TRUE(view->OnUpdateCmdMsg(item));
+    QAction action;
+    item.ApplyTo(&action);
+    EXPECT_TRUE(action.isEnabled());
+    for (const int end : {CBaseDlg::kIdCancel, CBaseDlg::kIdOk}) {
+        termwise_testing::WhenModal<CCourseworkDlg>([end, this](CCourseworkDlg& dialog) {
+            EXPECT_EQ(dialog.GetCourseID(), history);
+            auto* name = qobject_cast<QLineEdit*>(ui::FindControl(&dialog, CCourseworkDlg::kIdName));
+            name->setText(QStringLiteral("Reading"));
+            dialog.GetCommandBar()->FindButton(end)->trigger();
+        });
+        view->OnCommand(CMainView::kCmdNewCoursework);
+    }
+    EXPECT_EQ(RowsText(), "Reading") << "kept only by OK, in the current course";
+}
+
 TEST_F(MainViewTest, RemoveCourseAsksThenDeletesAndShowsAllCourses) {
     g_appState->SetCurrentCourseID(calc);
     MakeView();
@@ -437,7 +474,7 @@ TEST_F(MainViewTest, CourseOrderCommandRefillsTheSelector) {
 
 TEST_F(MainViewTest, CommandsWithoutTheirDialogStayDisabled) {
     MakeView();
-    for (int id : {CMainView::kCmdNewCourse, CMainView::kCmdNewCoursework, CMainView::kCmdGradeScale}) {
+    for (int id : {CMainView::kCmdNewCourse, CMainView::kCmdGradeScale}) {
         ui::CmdUI item(id);
         EXPECT_TRUE(view->OnUpdateCmdMsg(item));
         QAction action;

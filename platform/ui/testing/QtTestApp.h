@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -19,5 +20,19 @@ struct WithQtApp {
 
 // Processes events until `done` answers true or `timeoutMs` passes; the last answer of `done`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// Runs `step` on the modal dialog of type T once it is up: for code that opens a dialog modally and
+// waits in its loop. Looks every 10 ms from the event loop, without a loop of its own, so modal loops
+// can end meanwhile; `step` is dropped when no such dialog comes up within `tries` looks.
+template <typename T>
+void WhenModal(std::function<void(T&)> step, int tries = 1000) {
+    QTimer::singleShot(10, [step = std::move(step), tries]() mutable {
+        if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            step(*dialog);
+        } else if (tries > 1) {
+            WhenModal<T>(std::move(step), tries - 1);
+        }
+    });
+}
 
 }  // namespace termwise_testing
