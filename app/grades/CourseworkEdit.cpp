@@ -9,8 +9,8 @@
 #include "courses/OrderQueries.h"
 #include "grades/GradeCalculation.h"
 
-NamedRecords ReadCourseTextbooks(DWORD courseID) {
-    NamedRecords textbooks;
+ListChoices ReadCourseTextbooks(DWORD courseID) {
+    ListChoices textbooks;
     CTextbookTable table;
     table.SetFilter(1, CTextbookTable::kPropTextbookName);
     if (!table.Open()) return textbooks;
@@ -21,8 +21,8 @@ NamedRecords ReadCourseTextbooks(DWORD courseID) {
     return textbooks;
 }
 
-NamedRecords ReadCourseTypes(DWORD courseID) {
-    NamedRecords types;
+ListChoices ReadCourseTypes(DWORD courseID) {
+    ListChoices types;
     IdPositionList order;
     GetCwTypesInOrder(courseID, order);
     CCwTypeTable table;
@@ -36,9 +36,9 @@ NamedRecords ReadCourseTypes(DWORD courseID) {
 
 namespace {
 
-bool Contains(const NamedRecords& records, DWORD id) {
+bool Contains(const ListChoices& records, DWORD id) {
     return std::any_of(records.begin(), records.end(),
-                       [id](const NamedRecord& r) { return r.RecordID == id; });
+                       [id](const ListChoice& r) { return r.RecordID == id; });
 }
 
 void ReadRecord(CCourseworkTable& table, CourseworkEdit& edit) {
@@ -101,8 +101,8 @@ void SaveLinks(CourseworkEdit& edit, pim::CPimApplication* app, CourseworkSaveRe
 
 }  // namespace
 
-NamedRecords GetCoursesToPick() {
-    NamedRecords courses;
+ListChoices GetCoursesToPick() {
+    ListChoices courses;
     IdPositionList order;
     GetSemesterCourses(order, kAllBits);
     CCourseTable table;

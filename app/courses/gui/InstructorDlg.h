@@ -3,6 +3,7 @@
 // personal-information store. Everything lives in the dialog until OK, which saves as one write.
 #pragma once
 
+#include <QMenu>
 #include <QPointer>
 
 #include <memory>

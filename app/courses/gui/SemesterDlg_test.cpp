@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "CommandBar.h"
+#include "TermwiseData.h"
 #include "Commands.h"
 #include "ControlId.h"
 #include "DateTime.h"
