@@ -1,5 +1,7 @@
 #include "Encoding.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -251,8 +253,15 @@ bool DecodeProps(std::string_view blob, std::vector<CCeDBProp>* out, std::size_t
     // the first stored property of its identifier and type; the others are only skipped, so a filtered
     // walk decodes what it reads and no more.
     constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
-    thread_local std::vector<std::size_t> at;
-    at.assign(count, kMissing);
+    constexpr std::size_t kOnStack = 32;  // more than any table's filter
+    std::size_t local[kOnStack];
+    std::vector<std::size_t> heap;
+    std::size_t* at = local;
+    if (count > kOnStack) {
+        heap.resize(count);
+        at = heap.data();
+    }
+    std::fill(at, at + count, kMissing);
     while (!r.AtEnd()) {
         const std::size_t start = r.Position();
         std::uint16_t ident;

@@ -29,7 +29,8 @@ std::string EncodeProps(const std::vector<CCeDBProp>& props);
 // True when the blob decodes without error.
 bool ValidProps(std::string_view blob);
 // Decodes all properties, or only those matching a descriptor by identifier and type (in descriptor
-// order) when count is not 0. False for a malformed blob (out is then unspecified).
+// order) when count is not 0. False for a malformed blob: out is then unspecified when count is 0, and
+// left unchanged when count is not 0 (the whole blob is checked before out is touched).
 bool DecodeProps(std::string_view blob, std::vector<CCeDBProp>* out, std::size_t count = 0,
                  const CCeDBProp* descriptors = nullptr);
 

@@ -13,7 +13,7 @@ namespace {
 constexpr int kSeekBatch = 1;
 constexpr int kWalkBatch = 8;
 constexpr int kMinNextBatch = 4;
-constexpr int kMaxBatch = 128;
+constexpr int kMaxBatch = 512;
 
 std::string_view ColumnBlob(sqlite3_stmt* stmt, int column) {
     const void* data = sqlite3_column_blob(stmt, column);
@@ -279,10 +279,11 @@ bool OpenDatabase::Read(CCeDBRecord& record, WORD count, const CCeDBProp* descri
     if (m_pos != Pos::kOn) return SetError(Error::kNoCurrentRecord), false;
     const std::string* props = CurrentProps();
     if (!props) return false;
-    // Checked first, so that a damaged record leaves the caller's record as it was; then decoded into
-    // it, reusing its memory.
-    if (!ValidProps(*props)) return SetError(Error::kCorrupt, "damaged record"), false;
-    DecodeProps(*props, &record.props, count, descriptors);
+    // A damaged record leaves the caller's record as it was: a filtered decode checks the whole record
+    // before it writes, a full one is checked first. Decoded into the caller's record, reusing its memory.
+    if (count == 0 && !ValidProps(*props)) return SetError(Error::kCorrupt, "damaged record"), false;
+    if (!DecodeProps(*props, &record.props, count, descriptors))
+        return SetError(Error::kCorrupt, "damaged record"), false;
     record.oid = m_curOid;
     ClearError();
     return true;

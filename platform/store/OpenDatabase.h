@@ -2,7 +2,8 @@
 //
 // The cursor keeps its position as (sort key, object identifier) and never keeps a statement running:
 // each move that cannot be served from rows already read runs one index-backed query from that
-// position and reads ahead a small batch, which later moves serve as long as nothing was written
+// position and reads ahead a batch (one row for a value seek; 8 rows from the first record, doubling
+// with each further fetch of a walk up to 512), which later moves serve as long as nothing was written
 // through this process's connection and no other process committed (the file change counter).
 #pragma once
 
