@@ -3,6 +3,7 @@
 // personal-information store. Everything lives in the dialog until OK, which saves as one write.
 #pragma once
 
+#include <QMenu>
 #include <QPointer>
 
 #include <memory>
@@ -20,7 +21,6 @@ class CMeetingTimeList;
 class CNotifyComboBox;
 class CNumericEdit;
 class QLineEdit;
-class QMenu;
 class QTabBar;
 
 namespace pim {
