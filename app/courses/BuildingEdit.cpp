@@ -3,7 +3,7 @@
 #include "TermwiseData.h"
 #include "WriteScope.h"
 
-BuildingEdit LoadBuildings() {
+BuildingEdit LoadBuildingEdit() {
     BuildingEdit edit;
     CBuildingTable buildings;
     if (!buildings.Open()) return edit;

@@ -12,7 +12,7 @@ struct BuildingEdit {
 };
 
 // Every building in record-identifier order.
-BuildingEdit LoadBuildings();
+BuildingEdit LoadBuildingEdit();
 
 // Removes item `index` (nothing when out of range); a stored building is remembered for deletion.
 void RemoveBuilding(BuildingEdit& edit, int index);

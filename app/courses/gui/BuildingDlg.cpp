@@ -26,7 +26,7 @@ void CBuildingDlg::CreateControls() {
 
 BOOL CBuildingDlg::OnInitDialog() {
     const BOOL result = CBaseDlg::OnInitDialog();
-    m_edit = LoadBuildings();
+    m_edit = LoadBuildingEdit();
     Refresh();
     return result;
 }

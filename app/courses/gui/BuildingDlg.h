@@ -2,6 +2,7 @@
 // an inline name editor. Nothing is written until OK, which saves as one write.
 #pragma once
 
+#include <QMenu>
 #include <QPointer>
 
 #include "controls/BaseDlg.h"
@@ -11,7 +12,6 @@
 
 class CNameEditor;
 class CNameList;
-class QMenu;
 
 class CBuildingDlg : public CBaseDlg, public IListListener, public IEditorListener {
     Q_OBJECT

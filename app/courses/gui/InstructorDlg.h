@@ -21,7 +21,6 @@ class CMeetingTimeList;
 class CNotifyComboBox;
 class CNumericEdit;
 class QLineEdit;
-class QMenu;
 class QTabBar;
 
 namespace pim {

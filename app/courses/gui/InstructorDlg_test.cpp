@@ -2,8 +2,8 @@
 // modes, the contact link with office hours in its notes, and office hours through the inline editor.
 #include "courses/gui/InstructorDlg.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTimer>
@@ -78,6 +78,9 @@ class InstructorDlgTest : public AppTest, public termwise_testing::WithQtApp {
         dialog->SetCourseID(courseID);
         dialog->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        // The name field's focus rules need the dialog to be the active window.
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     }
     void End(int id) {
         dialog->GetCommandBar()->FindButton(id)->trigger();

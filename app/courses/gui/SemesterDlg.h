@@ -3,6 +3,7 @@
 // a select whose question is answered Yes, which save as one write.
 #pragma once
 
+#include <QMenu>
 #include <QPointer>
 
 #include "controls/BaseDlg.h"
@@ -14,7 +15,6 @@
 class CNameEditor;
 class CNameList;
 class CNotifyButton;
-class QMenu;
 
 class CSemesterDlg : public CBaseDlg, public IListListener, public IEditorListener, public IButtonListener {
     Q_OBJECT

@@ -31,6 +31,7 @@
 #include "courses/OrderQueries.h"
 #include "courses/gui/ArchiveSemesterDlg.h"
 #include "grades/WhatIfState.h"
+#include "TermwiseData.h"
 #include "testing/AppTest.h"
 
 namespace {
