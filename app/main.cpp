@@ -2,13 +2,24 @@
 // message loop and the exit step, and lets the objects go in reverse order.
 #include <QApplication>
 
+#include <cstdio>
+
+#include "DatabaseCheck.h"
+#include "UiMessageBox.h"
 #include "common/AppState.h"
+#include "grades/WhatIfState.h"
 #include "shell/SampleData.h"
 #include "shell/gui/TermwiseApp.h"
-#include "grades/WhatIfState.h"
 
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
+    // A database that cannot be used (or is not there) is named once, and the program ends before
+    // anything could write to it or show an empty semester as if the student's data were gone.
+    if (CString problem; CheckDatabase(&problem) != DatabaseState::kUsable) {
+        std::fprintf(stderr, "Termwise: %s\n", problem.ToUtf8().c_str());
+        ui::MessageBox::Show(nullptr, problem, CString(u"Termwise"), kMbOk | kMbIconExclamation);
+        return 1;
+    }
     int code = 0;
     {
         CTermwiseApp app;

@@ -146,7 +146,9 @@ TEST_P(DatabaseCheckTest, SaysWhyAndLeavesEveryFileAsItWas) {
     CString message;
     EXPECT_EQ(CheckDatabase(&message), c.state) << message.ToUtf8();
     EXPECT_NE(message.ToUtf8().find(c.inMessage), std::string::npos) << message.ToUtf8();
-    if (c.state != DatabaseState::kUsable) EXPECT_NE(message.ToUtf8().find("Termwise.db"), std::string::npos);
+    if (c.state != DatabaseState::kUsable) {
+        EXPECT_NE(message.ToUtf8().find("Termwise.db"), std::string::npos);
+    }
 
     EXPECT_EQ(Slurp(device::RegistryFile()), registryBefore);
     EXPECT_EQ(Slurp(root / "Termwise.db"), fileBefore);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -209,6 +210,18 @@ Status Save(const Tree& tree) {
     return Status::kOk;
 }
 
+// A blocking flock is fair (waiters are woken in turn) where polling with LOCK_NB would starve behind
+// a busy writer, but it cannot time out. So a helper thread makes the blocking call; when the wait ends
+// first, the helper gives the lock back as soon as it gets it.
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool locked = false;
+    bool abandoned = false;
+    int fd = -1;
+};
+
 // Holds the exclusive advisory lock of the registry for one read-modify-write. flock locks belong to
 // the open file, so two threads of one process exclude each other as two processes do.
 class WriteLock {
@@ -217,19 +230,35 @@ public:
         if (!device::EnsureRoot()) return;
         FileDescriptor fd(open(SiblingOfFile(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
         if (fd.get() < 0) return;
-        // Another process may hold the lock for ever (stopped, hung): wait a bounded time, then fail.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
-        auto pause = std::chrono::milliseconds(1);
-        while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) return;
-            if (std::chrono::steady_clock::now() >= deadline) {
-                m_timedOut = true;
-                return;
-            }
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+            m_fd.Reset(fd.Release());
+            return;
         }
-        m_fd.Reset(fd.Release());
+        if (errno != EWOULDBLOCK && errno != EINTR) return;
+        auto wait = std::make_shared<LockWait>();
+        wait->fd = fd.Release();
+        std::thread([wait] {
+            int result;
+            do {
+                result = flock(wait->fd, LOCK_EX);
+            } while (result != 0 && errno == EINTR);
+            std::lock_guard lock(wait->mutex);
+            wait->finished = true;
+            wait->locked = result == 0;
+            if (wait->abandoned) close(wait->fd);
+            wait->done.notify_all();
+        }).detach();
+        std::unique_lock lock(wait->mutex);
+        if (!wait->done.wait_for(lock, std::chrono::milliseconds(kLockWaitMs), [&] { return wait->finished; })) {
+            wait->abandoned = true;  // the helper closes the descriptor when its call returns
+            m_timedOut = true;
+            return;
+        }
+        if (wait->locked) {
+            m_fd.Reset(wait->fd);
+        } else {
+            close(wait->fd);
+        }
     }
     bool IsHeld() const { return m_fd.get() >= 0; }
     bool TimedOut() const { return m_timedOut; }

@@ -311,8 +311,8 @@ TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNothing) {
 }
 
 // Puts the file's modification time well in the past, as for a registry nobody changed for a while.
-void AgeFile(const std::filesystem::path& path) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
+void AgeFile(const std::filesystem::path& path, int seconds) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - seconds, 0}};
     utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
@@ -323,18 +323,18 @@ const char* kOtherValue = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Termwise]\n
 // an edit in place (same size, new time), a replacement by rename (new file, even with the old time).
 TEST_F(RegistryTest, ChangesByOthersShowAtOnceThoughReadsAreKept) {
     SetFileText(kOneValue);
-    AgeFile(device::RegistryFile());
+    AgeFile(device::RegistryFile(), 60);
     EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "one");
     EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "one");
 
     SetFileText(kOtherValue);  // same size, changed in place
     EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "two");
 
-    AgeFile(device::RegistryFile());
+    AgeFile(device::RegistryFile(), 120);
     EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "two");
     const std::filesystem::path other = device::Root() / "other.reg";
     std::ofstream(other, std::ios::binary) << kOneValue;
-    AgeFile(other);
+    AgeFile(other, 120);  // the same time and size: only the file itself differs
     std::filesystem::rename(other, device::RegistryFile());
     EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"V"), "one");
 

@@ -52,9 +52,10 @@ std::string ValueText(const CCeDBProp& p) {
 
 // Mounts an existing volume without ever creating one; the caller unmounts.
 bool MountExisting(const std::filesystem::path& volume, CEGUID* guid, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(volume, ec)) {
-        *error = "no volume file " + volume.string();
+    std::string why;
+    // Looked at before mounting, because a mount makes a volume of a missing or empty file.
+    if (store::CheckVolumeFile(volume, &why) != store::Error::kNone) {
+        *error = volume.string() + " cannot be read as a volume: " + why;
         return false;
     }
     if (!store::MountVolume(volume, guid)) {
@@ -99,14 +100,28 @@ bool ListRecords(const std::filesystem::path& volume, const std::string& databas
     } else if (auto db = store::OpenDatabase::Open(guid, oid, nullptr)) {
         out->clear();
         CCeDBRecord record;
+        std::uint32_t undecodable = 0;
         for (bool on = db->SeekFirst(); on; on = db->SeekNext()) {
-            if (!db->Read(record, 0, nullptr)) break;
+            if (!db->Read(record, 0, nullptr)) {
+                // Listed, not skipped: a record that cannot be read is what someone inspecting needs to see.
+                *out += fmt::format("oid={} cannot be decoded: {}\n", db->CurrentOid(),
+                                    store::ErrorName(store::LastError()));
+                ++undecodable;
+                continue;
+            }
             std::string line = fmt::format("oid={}", record.oid);
             for (const CCeDBProp& p : record.props)
                 line += fmt::format(" {}:{}={}", p.GetIdent(), TypeName(p.GetType()), ValueText(p));
             *out += line + "\n";
         }
-        ok = true;
+        // The walk ends on "no more records"; anything else cut it short.
+        const store::Error end = store::LastError();
+        ok = undecodable == 0 && (end == store::Error::kNone || end == store::Error::kNotFound);
+        if (undecodable) {
+            *error = fmt::format("{} record(s) of {} cannot be decoded", undecodable, database);
+        } else if (!ok) {
+            *error = "cannot read " + database + ": " + store::ErrorName(store::LastError());
+        }
     } else {
         *error = "cannot open " + database + ": " + store::ErrorName(store::LastError());
     }

@@ -14,7 +14,10 @@ bool ListDatabases(const std::filesystem::path& volume, std::string* out, std::s
 
 // Every record of the named database in the store's own order, one line each:
 //   oid=<oid> <id>:<type>=<value> ...
-// Strings are quoted with \\ \" \n \t escaped, blobs in hex, doubles in their shortest exact form.
+// Strings are quoted with \\ \" \n \t escaped, blobs in hex, doubles in their shortest exact form. A
+// record that cannot be decoded is listed as "oid=<oid> cannot be decoded: <reason>" and makes the
+// call fail with *error counting them, after every other record was listed. Like ListDatabases, a
+// missing, empty or foreign file is refused and never created or changed.
 bool ListRecords(const std::filesystem::path& volume, const std::string& database, std::string* out,
                  std::string* error);
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "DeviceRoot.h"
 #include "OpenDatabase.h"
@@ -74,6 +75,34 @@ TEST(InspectorTest, RefusesMissingAndForeignFilesWithoutTouchingThem) {
     std::stringstream back;
     back << std::ifstream(foreign).rdbuf();
     EXPECT_EQ(back.str(), text);
+}
+
+TEST(InspectorTest, AnEmptyFileIsRefusedAndStaysEmpty) {
+    const auto empty = device::Root() / "empty.db";
+    std::ofstream(empty).close();
+    std::string out, error;
+    EXPECT_FALSE(inspector::ListDatabases(empty, &out, &error));
+    EXPECT_NE(error.find("empty"), std::string::npos) << error;
+    EXPECT_FALSE(inspector::ListRecords(empty, "TWCourse", &out, &error));
+    EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+}
+
+// A record whose stored bytes are garbage is named with its reason; the others are still listed, and
+// the listing fails.
+TEST(InspectorTest, RecordsThatCannotBeDecodedAreReported) {
+    std::filesystem::remove(device::Root() / "sample.db");  // tests of one process share the root
+    const auto volume = MakeVolume();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(volume.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE records SET props = x'ffffffff00' WHERE oid = (SELECT min(oid) FROM records)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string out, error;
+    EXPECT_FALSE(inspector::ListRecords(volume, "TWCourse", &out, &error));
+    EXPECT_NE(out.find("cannot be decoded: CORRUPT"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 5:bool=true 6:blob=x'01ab'\n"), std::string::npos) << out;
+    EXPECT_NE(error.find("1 record(s) of TWCourse cannot be decoded"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ int main(int argc, char** argv) {
     std::string out, error;
     bool ok = argc == 3 ? inspector::ListRecords(volume, argv[2], &out, &error)
                         : inspector::ListDatabases(volume, &out, &error);
+    // What could be read is shown also when some records could not.
+    std::fputs(out.c_str(), stdout);
     if (!ok) {
         std::fprintf(stderr, "inspector: %s\n", error.c_str());
         return 1;
     }
-    std::fputs(out.c_str(), stdout);
     return 0;
 }

@@ -1,10 +1,13 @@
 #include "Package.h"
 
+#include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "CString.h"
+#include "CloseProgram.h"
 #include "DeviceRoot.h"
 #include "Module.h"
 #include "Registry.h"
@@ -18,6 +21,9 @@ namespace {
 
 constexpr const char* kDescriptionFile = "package.txt";
 constexpr const char* kDigestFile = "package.digest";
+// The main window title of the program the package installs, and how long it is given to close.
+constexpr const char* kProgramTitle = "Termwise";
+constexpr int kCloseWaitMs = 10000;
 
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> fields;
@@ -39,6 +45,32 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
     return false;
 }
 
+// A dword as package.txt writes it: decimal, or hexadecimal after "0x"; no sign, nothing beyond 32 bits.
+bool ParseDword(const std::string& text, std::uint32_t* number) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return false;
+    std::uint64_t n = 0;
+    for (char c : digits) {
+        const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : hex && std::isxdigit(static_cast<unsigned char>(c))
+                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                          : -1;
+        if (d < 0) return false;
+        n = n * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
+    }
+    if (n > 0xFFFFFFFFull) return false;
+    *number = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+// A key path the registry can hold: components joined by "\", none empty.
+bool IsKeyPath(const std::string& path) {
+    if (path.empty() || path.front() == '\\' || path.back() == '\\') return false;
+    return path.find("\\\\") == std::string::npos;
+}
+
+// One line of the description into *p; false with *error saying what is wrong with it.
 bool ParseLine(const std::vector<std::string>& f, PackageDescription* p, std::string* error) {
     const std::string& kind = f[0];
     if (kind == "package" && f.size() == 2) {
@@ -50,8 +82,17 @@ bool ParseLine(const std::vector<std::string>& f, PackageDescription* p, std::st
     } else if (kind == "selfreg" && f.size() == 2) {
         p->selfRegistering.push_back(f[1]);
     } else if (kind == "reg" && f.size() == 6 && (f[1] == "HKCU" || f[1] == "HKLM") &&
-               (f[4] == "sz" || f[4] == "dword") && !f[2].empty()) {
-        p->registry.push_back({f[1] == "HKLM", f[2], f[3], f[4] == "dword", f[5]});
+               (f[4] == "sz" || f[4] == "dword")) {
+        RegistryEntry entry{f[1] == "HKLM", f[2], f[3], f[4] == "dword", f[5]};
+        if (!IsKeyPath(entry.key)) {
+            *error = "the registry key \"" + entry.key + "\" is not a key path";
+            return false;
+        }
+        if (entry.isNumber && !ParseDword(entry.data, &entry.number)) {
+            *error = "the dword \"" + entry.data + "\" is not a number from 0 to 4294967295 (decimal, or hex after 0x)";
+            return false;
+        }
+        p->registry.push_back(std::move(entry));
     } else {
         *error = "unreadable line: " + kind;
         return false;
@@ -78,25 +119,49 @@ std::string PackageDigest(const fs::path& folder, const PackageDescription& pack
     return std::to_string(hash);
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::string text;
-    std::getline(in, text);
-    return text;
-}
-
 // Copies beside the target, then renames over it, so a running program keeps its mapped old file and
-// a crash never leaves a half-written one.
-bool CopyFileAtomically(const fs::path& from, const fs::path& to) {
+// a crash never leaves a half-written one. False with *error naming the file and the reason.
+bool CopyFileAtomically(const fs::path& from, const fs::path& to, std::string* error) {
     std::error_code ec;
     fs::path temp = to;
     temp += ".installing";
     fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
-    fs::permissions(temp, fs::status(from, ec).permissions(), ec);
-    fs::rename(temp, to, ec);
-    if (ec) fs::remove(temp, ec);
+    if (!ec) fs::permissions(temp, fs::status(from, ec).permissions(), ec);
+    if (!ec) fs::rename(temp, to, ec);
+    if (!ec) return true;
+    *error = "cannot install " + to.string() + ": " + ec.message();
+    std::error_code ignored;  // the reason above is the one to report, not the clean-up's
+    fs::remove(temp, ignored);
+    return false;
+}
+
+// The digest file: the package's digest, then every installed file that was there when the
+// installation ended, one a line. Written beside and renamed over, so a torn one never says "up to date".
+bool WriteDigest(const fs::path& target, const std::string& digest, const PackageDescription& package) {
+    std::string text = digest + "\n";
+    std::error_code ec;
+    for (const auto& file : package.files)
+        if (fs::is_regular_file(target / file, ec)) text += file + "\n";
+    const fs::path temp = target / (std::string(kDigestFile) + ".installing");
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) return false;
+    }
+    fs::rename(temp, target / kDigestFile, ec);
     return !ec;
+}
+
+// Whether the installation ended with this digest and every file it left is still there.
+bool IsUpToDate(const fs::path& target, const std::string& digest) {
+    std::ifstream in(target / kDigestFile);
+    std::string line;
+    if (!std::getline(in, line) || line != digest) return false;
+    std::error_code ec;
+    while (std::getline(in, line))
+        if (!line.empty() && !fs::is_regular_file(target / line, ec)) return false;
+    return true;
 }
 
 CString FillPlaceholders(const std::string& data) {
@@ -112,19 +177,22 @@ bool WriteEntry(const RegistryEntry& entry) {
     auto hive = entry.localMachine ? registry::Hive::kLocalMachine : registry::Hive::kCurrentUser;
     if (!registry::CreateKey(hive, CString::FromUtf8(entry.key), &key)) return false;
     CString name = CString::FromUtf8(entry.value);
-    if (entry.isNumber) return registry::WriteNumber(key, name, static_cast<std::uint32_t>(std::stoul(entry.data, nullptr, 0)));
+    if (entry.isNumber) return registry::WriteNumber(key, name, entry.number);
     return registry::WriteString(key, name, FillPlaceholders(entry.data));
 }
 
-void DeleteEntry(const RegistryEntry& entry) {
+// Deletes one value; false when the registry refused (a value or key already gone is no failure).
+bool DeleteEntry(const RegistryEntry& entry) {
     registry::Key key;
     auto hive = entry.localMachine ? registry::Hive::kLocalMachine : registry::Hive::kCurrentUser;
-    if (!registry::OpenKey(hive, CString::FromUtf8(entry.key), &key)) return;
-    registry::DeleteValue(key, CString::FromUtf8(entry.value));
+    if (!registry::OpenKey(hive, CString::FromUtf8(entry.key), &key)) return registry::LastStatus() == registry::Status::kNotFound;
+    if (!registry::DeleteValue(key, CString::FromUtf8(entry.value)) && registry::LastStatus() != registry::Status::kNotFound)
+        return false;
     // A key left with nothing in it was the package's own.
     std::vector<CString> values, subkeys;
     if (registry::EnumValues(key, &values) && registry::EnumSubKeys(key, &subkeys) && values.empty() && subkeys.empty())
-        registry::DeleteKey(hive, key.path);
+        return registry::DeleteKey(hive, key.path) || registry::LastStatus() == registry::Status::kNotFound;
+    return true;
 }
 
 // Loads a library of the installation and calls a function of it; false when either is missing.
@@ -134,6 +202,26 @@ bool CallExport(module::Handle library, const char* name, int* result, Args... a
     if (!fn) return false;
     *result = fn(args...);
     return true;
+}
+
+// Files and the database must not change under a running program, which would go on writing into a
+// database that is gone: it is asked to close first, and the installer refuses when it stays.
+bool CloseRunningProgram(std::string* error) {
+    int pid = 0;
+    switch (winmsg::CloseProgramByTitle(CString(kProgramTitle), kCloseWaitMs, &pid)) {
+        case winmsg::CloseResult::kNotRunning:
+        case winmsg::CloseResult::kClosed: return true;
+        case winmsg::CloseResult::kStillRunning:
+            *error = std::string(kProgramTitle) + " is running" + (pid ? " (process " + std::to_string(pid) + ")" : "") +
+                     " and did not close within " + std::to_string(kCloseWaitMs / 1000) +
+                     " s; nothing was changed. Close it and try again";
+            return false;
+        case winmsg::CloseResult::kUnsafe:
+            *error = "the folder " + device::RunFolder().string() + " is not private to this user, so a running " +
+                     kProgramTitle + " cannot be asked to close; nothing was changed";
+            return false;
+    }
+    return false;
 }
 
 struct Counts {
@@ -150,10 +238,13 @@ bool ReadPackage(const fs::path& folder, PackageDescription* package, std::strin
         return false;
     }
     std::string line;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        if (!ParseLine(SplitTabs(line), package, error)) return false;
+        if (!ParseLine(SplitTabs(line), package, error)) {
+            *error = (folder / kDescriptionFile).string() + ", line " + std::to_string(number) + ": " + *error;
+            return false;
+        }
     }
     if (package->name.empty() || package->files.empty()) {
         *error = "the package description names no package or no files";
@@ -183,13 +274,25 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
     PackageDescription package;
     if (!ReadPackage(folder, &package, error)) return InstallResult::kFailed;
     const std::string digest = PackageDigest(folder, package);
-    if (onlyIfChanged && ReadText(device::InstallFolder() / kDigestFile) == digest) return InstallResult::kUpToDate;
+    if (onlyIfChanged && IsUpToDate(device::InstallFolder(), digest)) return InstallResult::kUpToDate;
 
     // A registry that cannot be written would leave files without their entries: refuse up front.
     registry::KeyExists(registry::Hive::kCurrentUser, u"Software");
     if (registry::LastStatus() == registry::Status::kDamaged || registry::LastStatus() == registry::Status::kIoError) {
-        *error = std::string("the registry cannot be used: ") + registry::StatusName(registry::LastStatus());
+        *error = "the registry cannot be used: " + registry::DescribeLastStatus();
         return InstallResult::kFailed;
+    }
+
+    if (!CloseRunningProgram(error)) return InstallResult::kFailed;
+    // The package's keys are made before anything else, so that a registry another process keeps
+    // locked (or one that cannot be written) is found before any file changes.
+    for (const auto& entry : package.registry) {
+        registry::Key key;
+        auto hive = entry.localMachine ? registry::Hive::kLocalMachine : registry::Hive::kCurrentUser;
+        if (!registry::CreateKey(hive, CString::FromUtf8(entry.key), &key)) {
+            *error = "cannot write the registry key " + entry.key + ": " + registry::DescribeLastStatus();
+            return InstallResult::kFailed;
+        }
     }
 
     const fs::path target = device::InstallFolder();
@@ -210,27 +313,47 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
     }
 
     Counts failed;
+    std::string firstError;
     fs::create_directories(target, ec);
     if (ec) {
         module::Free(setup);
         *error = "cannot create " + target.string() + ": " + ec.message();
         return InstallResult::kFailed;
     }
-    for (const auto& file : package.files)
-        if (!CopyFileAtomically(folder / file, target / file)) ++failed.files;
-    for (const auto& entry : package.registry)
-        if (!WriteEntry(entry)) ++failed.values;
-
+    // The first failure ends the copying: libraries would otherwise be registered beside missing files.
+    for (const auto& file : package.files) {
+        if (!CopyFileAtomically(folder / file, target / file, &firstError)) {
+            ++failed.files;
+            break;
+        }
+    }
+    for (const auto& entry : package.registry) {
+        if (failed.files || WriteEntry(entry)) continue;
+        ++failed.values;
+        if (firstError.empty())
+            firstError = "cannot write the registry value " + entry.key + "\\" + entry.value + ": " +
+                         registry::DescribeLastStatus();
+    }
     for (const auto& lib : package.selfRegistering) {
+        if (failed.files || failed.values) break;
         module::Handle handle = module::Load((target / lib).string());
         int result = -1;
-        if (!handle || !CallExport<DllRegisterFn>(handle, "DllRegisterServer", &result) || result != 0) ++failed.files;
+        if (!handle || !CallExport<DllRegisterFn>(handle, "DllRegisterServer", &result) || result != 0) {
+            ++failed.files;
+            firstError = lib + " could not register itself" +
+                         (handle ? " (result " + std::to_string(result) + ")" : ": " + module::LastError());
+        }
         module::Free(handle);
     }
     // The installed manifest is written last: it is what says a complete installation is there.
-    if (!CopyFileAtomically(folder / kDescriptionFile, target / kDescriptionFile)) ++failed.files;
-
-    std::ofstream(target / kDigestFile) << digest << "\n";
+    if (!failed.files && !failed.values && !CopyFileAtomically(folder / kDescriptionFile, target / kDescriptionFile, &firstError))
+        ++failed.files;
+    // The digest only once every step succeeded, so "--if-changed" never skips a broken installation.
+    if (!failed.files && !failed.values && !WriteDigest(target, digest, package)) {
+        ++failed.files;
+        firstError = "cannot write " + (target / kDigestFile).string();
+    }
+    if (failed.files || failed.values) fs::remove(target / kDigestFile, ec);
 
     if (setup) {
         int done = 0;
@@ -239,9 +362,7 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
         module::Free(setup);
     }
     if (failed.files || failed.values) {
-        *error = "the installation is incomplete: " + std::to_string(failed.files) + " file step(s) and " +
-                 std::to_string(failed.values) + " registry value(s) failed (registry: " +
-                 registry::StatusName(registry::LastStatus()) + ")";
+        *error = "the installation failed: " + firstError;
         return InstallResult::kFailed;
     }
     return InstallResult::kInstalled;
@@ -255,6 +376,7 @@ bool Remove(std::string* error) {
         return false;
     }
     const CString targetText(target.string());
+    if (!CloseRunningProgram(error)) return false;
 
     // Kept loaded past the removal of its file: Uninstall_Exit runs after the files are gone.
     module::Handle setup = nullptr;
@@ -267,23 +389,38 @@ bool Remove(std::string* error) {
             return false;
         }
     }
+    std::vector<std::string> failures;
     for (const auto& lib : package.selfRegistering) {
         module::Handle handle = module::Load((target / lib).string());
         int result = 0;
         if (handle) CallExport<DllRegisterFn>(handle, "DllUnregisterServer", &result);
+        if (result != 0) failures.push_back(lib + " could not unregister itself (result " + std::to_string(result) + ")");
         module::Free(handle);
     }
     std::error_code ec;
-    for (const auto& file : package.files) fs::remove(target / file, ec);
-    for (const auto& entry : package.registry) DeleteEntry(entry);
-    fs::remove(target / kDescriptionFile, ec);
-    fs::remove(target / kDigestFile, ec);
-    fs::remove(target, ec);  // only when nothing else was left in it
+    auto removeFile = [&](const fs::path& path) {
+        // A file already gone is what removal wants (the upgrade library deletes itself).
+        if (!fs::remove(path, ec) && ec) failures.push_back("cannot remove " + path.string() + ": " + ec.message());
+    };
+    for (const auto& file : package.files) removeFile(target / file);
+    for (const auto& entry : package.registry)
+        if (!DeleteEntry(entry))
+            failures.push_back("cannot delete the registry value " + entry.key + "\\" + entry.value + ": " +
+                               registry::DescribeLastStatus());
+    // The manifest goes only with everything else, so a failed removal can be run again.
+    if (failures.empty()) removeFile(target / kDescriptionFile);
+    if (failures.empty()) removeFile(target / kDigestFile);
+    if (failures.empty()) fs::remove(target, ec);  // only when nothing else was left in it
 
     if (setup) {
         int done = 0;
         CallExport<UninstallExitFn>(setup, "Uninstall_Exit", &done, nullptr);
         module::Free(setup);
+    }
+    if (!failures.empty()) {
+        *error = "the removal is incomplete: " + failures.front() +
+                 (failures.size() > 1 ? " (and " + std::to_string(failures.size() - 1) + " more)" : "");
+        return false;
     }
     return true;
 }

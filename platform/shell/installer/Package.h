@@ -12,6 +12,9 @@
 //                                          {InstallDir} is the installation folder and {Root} the
 //                                          device root
 //
+// Install and remove first ask a running program (the top-level window titled "Termwise") to close and
+// wait for its process to end, at most 10 s; when it stays they fail and change nothing.
+//
 // Install: validate the whole package first (nothing is changed when it is incomplete), the setup
 // library's Install_Init, copy the files (each written beside its target and renamed over it), write
 // the registry values, DllRegisterServer of each self-registering library, Install_Exit. Installing over
@@ -19,6 +22,7 @@
 // Uninstall_Init, DllUnregisterServer, delete the files and the registry values, Uninstall_Exit.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +35,7 @@ struct RegistryEntry {
     std::string value;
     bool isNumber = false;
     std::string data;  // as written in package.txt, before placeholders are filled in
+    std::uint32_t number = 0;  // a dword's value, checked when the description was read
 };
 
 struct PackageDescription {
@@ -41,21 +46,26 @@ struct PackageDescription {
     std::vector<RegistryEntry> registry;
 };
 
-// Reads and checks the package description of `folder`: names are plain file names, the setup and
-// self-registering libraries are among the files and, with `requireFiles`, every listed file exists
-// there as a regular file. False with *error set otherwise.
+// Reads and checks the package description of `folder`: every line is known, names are plain file
+// names, registry keys are key paths, dwords are numbers from 0 to 4294967295 (decimal, or hex after
+// "0x"), the setup and self-registering libraries are among the files and, with `requireFiles`, every
+// listed file exists there as a regular file. False with *error naming the file and line otherwise.
 bool ReadPackage(const std::filesystem::path& folder, PackageDescription* package, std::string* error,
                  bool requireFiles = true);
 
 enum class InstallResult { kInstalled, kUpToDate, kFailed };
 
 // Installs the package of `folder` into device::InstallFolder(). With `onlyIfChanged`, an installation
-// whose files are byte for byte those of the package is left alone (kUpToDate). *error says why on
-// kFailed; a package refused before any change leaves the device root as it was.
+// of this same package that ended successfully and whose files are all still there is left alone
+// (kUpToDate). The first failing step (a copy, a registry value, a self-registration) ends the
+// installation with kFailed and *error naming it; the package digest is written only after every step
+// succeeded. A package refused before any change leaves the device root as it was.
 InstallResult Install(const std::filesystem::path& folder, bool onlyIfChanged, std::string* error);
 
 // Removes the installed package; files already gone (the upgrade library deletes itself after its one
-// run) are passed over. False with *error when no package is installed.
+// run) are passed over. False with *error when no package is installed, or when a file, a registry
+// value or a self-unregistration failed (the first failure is named; the installed description stays,
+// so the removal can be run again).
 bool Remove(std::string* error);
 
 }  // namespace installer

@@ -91,9 +91,15 @@ TEST_F(InstallerTest, ReinstallKeepsOtherFilesAndSkipsWhenUnchanged) {
     WriteFile(device::DatabaseFile(), "the student's data");
     fs::remove(device::Root() / "calls.txt");
 
-    fs::remove(device::InstallFolder() / "libsetup.so");  // as the upgrade library removes itself
     EXPECT_EQ(Install(true), installer::InstallResult::kUpToDate);
     EXPECT_FALSE(fs::exists(device::Root() / "calls.txt"));  // nothing was run
+
+    // A file lost since the installation ended makes the same package install again.
+    fs::remove(device::InstallFolder() / "libsetup.so");
+    ASSERT_EQ(Install(true), installer::InstallResult::kInstalled) << m_error;
+    EXPECT_TRUE(fs::exists(device::InstallFolder() / "libsetup.so"));
+    EXPECT_EQ(Install(true), installer::InstallResult::kUpToDate);
+    fs::remove(device::Root() / "calls.txt");
 
     WriteFile(m_package / "help.htm", "<html>new help</html>");
     ASSERT_EQ(Install(true), installer::InstallResult::kInstalled) << m_error;
