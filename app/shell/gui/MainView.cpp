@@ -7,7 +7,11 @@
 
 #include "common/AppState.h"
 #include "common/Clock.h"
+#include "controls/BaseDlg.h"
 #include "controls/ColorLabel.h"
+#include "controls/DialogRoutes.h"
+#include "courses/gui/CourseDlg.h"
+#include "grades/gui/GradingDlg.h"
 #include "CommandBar.h"
 #include "ControlId.h"
 #include "courses/CourseLifecycle.h"
@@ -59,9 +63,6 @@ double AutomationFromDate(const QDate& date) {
 // Commands whose dialogs are not part of the program yet: offered by the menus, but disabled.
 bool NeedsMissingDialog(int id) {
     switch (id) {
-    case CMainView::kCmdNewCourse:
-    case CMainView::kCmdEditCourse:
-    case CMainView::kCmdGradingPolicy:
     case CMainView::kCmdGradeScale:
     case CMainView::kCmdReportCard:
     case CMainView::kCmdProgressReport:
@@ -73,6 +74,23 @@ bool NeedsMissingDialog(int id) {
     }
 }
 
+// The dialogs one subsystem opens from another's go through these routes.
+void InstallDialogRoutes() {
+    DialogRoutes& routes = GetDialogRoutes();
+    routes.openCourse = [](QWidget* parent, DWORD courseID, BOOL newTextbook) {
+        CCourseDlg dialog(parent);
+        dialog.SetCourseID(courseID);
+        dialog.SetStartWithNewTextbook(newTextbook);
+        return dialog.DoModal();
+    };
+    routes.openGradingPolicy = [](QWidget* parent, DWORD courseID, BOOL newType) {
+        CGradingDlg dialog(parent);
+        dialog.SetCourseID(courseID);
+        dialog.SetNewType(newType);
+        return dialog.DoModal();
+    };
+}
+
 }  // namespace
 
 CMainView::CMainView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("mainView")); }
@@ -81,6 +99,7 @@ CMainView::~CMainView() = default;
 
 BOOL CMainView::Create(ui::CommandBar* commandBar) {
     m_commandBar = commandBar;
+    InstallDialogRoutes();
     GetDialogRoutes().openInstructors = [](QWidget* parent, DWORD courseID) {
         CInstructorDlg dialog(parent);
         dialog.SetCourseID(courseID);
@@ -388,6 +407,9 @@ void CMainView::OnLabelContextMenu(int x, int y, int controlId) {
 
 BOOL CMainView::HandlesCommand(int id) const {
     switch (id) {
+    case kCmdNewCourse:
+    case kCmdEditCourse:
+    case kCmdGradingPolicy:
     case kCmdRemoveCourse:
     case kCmdNewCoursework:
     case kCmdDeleteCoursework:
@@ -424,6 +446,15 @@ BOOL CMainView::OnUpdateCmdMsg(ui::CmdUI& cmdUI) {
 
 void CMainView::OnCommand(int id) {
     switch (id) {
+    case kCmdNewCourse:
+        NewCourse();
+        break;
+    case kCmdEditCourse:
+        EditCourse();
+        break;
+    case kCmdGradingPolicy:
+        EditGradingPolicy();
+        break;
     case kCmdRemoveCourse:
         RemoveCourse();
         break;
@@ -469,6 +500,33 @@ void CMainView::OnUpdateCommand(ui::CmdUI& cmdUI) {
     default:
         break;
     }
+}
+
+void CMainView::NewCourse() {
+    if (GetDialogRoutes().openCourse(this, kAllBits, FALSE) == CBaseDlg::kIdCancel) return;
+    ShowGrade();
+    FillCourses();
+    RebuildMenuBar();
+    FillList();
+}
+
+void CMainView::EditCourse() {
+    const DWORD courseID = g_appState->GetCurrentCourseID();
+    if (courseID == kAllBits) return;
+    if (GetDialogRoutes().openCourse(this, courseID, FALSE) == CBaseDlg::kIdCancel) return;
+    FillCourses();
+    FillTypes();
+    if (g_appState->GetCurrentTabID() == CViewTabTable::TabByType) FillList();
+}
+
+void CMainView::EditGradingPolicy() {
+    const DWORD courseID = g_appState->GetCurrentCourseID();
+    if (courseID == kAllBits) return;
+    if (GetDialogRoutes().openGradingPolicy(this, courseID, FALSE) == CBaseDlg::kIdCancel) return;
+    CalculateCurrentGrade(courseID);
+    FillTypes();
+    if (g_appState->GetCurrentTabID() == CViewTabTable::TabByType) FillList();
+    ShowGrade();
 }
 
 void CMainView::RemoveCourse() {

@@ -135,6 +135,9 @@ private:
     void SwitchCourse(DWORD courseID);
     void ApplyTypeFilter();
     void ShowPopup(int command, unsigned textId, int x, int y);
+    void NewCourse();
+    void EditCourse();
+    void EditGradingPolicy();
     void RemoveCourse();
     void DeleteSelectedCoursework();
     void ToggleWhatIf();

@@ -474,7 +474,7 @@ TEST_F(MainViewTest, CourseOrderCommandRefillsTheSelector) {
 
 TEST_F(MainViewTest, CommandsWithoutTheirDialogStayDisabled) {
     MakeView();
-    for (int id : {CMainView::kCmdNewCourse, CMainView::kCmdGradeScale}) {
+    for (int id : {CMainView::kCmdGradeScale, CMainView::kCmdDatabaseOptions}) {
         ui::CmdUI item(id);
         EXPECT_TRUE(view->OnUpdateCmdMsg(item));
         QAction action;
