@@ -15,6 +15,11 @@
 #include "DateTime.h"
 #include "Fonts.h"
 #include "grades/GradeCalculation.h"
+#include "grades/gui/GradePredictionDlg.h"
+#include "grades/gui/InstitutionDlg.h"
+#include "grades/gui/ProgressReportDlg.h"
+#include "grades/gui/ReportCardDlg.h"
+#include "shell/gui/DatabaseOptionsDlg.h"
 #include "shell/gui/MainFrame.h"
 #include "shell/MainListModel.h"
 #include "shell/MainViewState.h"
@@ -61,12 +66,7 @@ bool NeedsMissingDialog(int id) {
     case CMainView::kCmdCourseInstructors:
     case CMainView::kCmdAllInstructors:
     case CMainView::kCmdBuildings:
-    case CMainView::kCmdGradeScale:
-    case CMainView::kCmdReportCard:
-    case CMainView::kCmdProgressReport:
-    case CMainView::kCmdGradePrediction:
     case CMainView::kCmdSemesters:
-    case CMainView::kCmdDatabaseOptions:
         return true;
     default:
         return false;
@@ -422,6 +422,48 @@ void CMainView::OnCommand(int id) {
     case kCmdBanner:
         OnBannerCommand();
         break;
+    case kCmdGradePrediction: {
+        if (g_appState->GetCurrentSemesterID() != 0) break;
+        CGradePredictionDlg dialog;
+        if (dialog.DoModal() == CBaseDlg::kIdCancel) break;
+        ShowGrade();
+        FillList();
+        break;
+    }
+    case kCmdGradeScale: {
+        CInstitutionDlg dialog;
+        if (dialog.DoModal() != CBaseDlg::kIdCancel && g_appState->GetCurrentCourseID() == kAllBits) ShowGrade();
+        break;
+    }
+    case kCmdReportCard:
+    case kCmdProgressReport: {
+        if (id == kCmdReportCard) {
+            CReportCardDlg dialog;
+            dialog.DoModal();
+        } else {
+            CProgressReportDlg dialog;
+            dialog.SetCourseID(g_appState->GetCurrentCourseID());
+            dialog.DoModal();
+        }
+        // What-if mode may have ended inside the dialog: then the banner goes and the list follows.
+        if (m_banner->isVisible() && !CWhatIfState::Instance().IsActive() &&
+            g_appState->GetCurrentSemesterID() == 0) {
+            LayOut();
+            FillList();
+            ShowGrade();
+        }
+        break;
+    }
+    case kCmdDatabaseOptions: {
+        CDatabaseOptionsDlg dialog;
+        dialog.DoModal();
+        FillTabs();
+        FillCourses();
+        FillTypes();
+        FillList();
+        ShowGrade();
+        break;
+    }
     default:
         break;
     }
@@ -440,6 +482,9 @@ void CMainView::OnUpdateCommand(ui::CmdUI& cmdUI) {
         break;
     case kCmdRemoveCourse:
         cmdUI.Enable(g_appState->GetCurrentCourseID() != kAllBits);
+        break;
+    case kCmdGradePrediction:
+        cmdUI.Enable(g_appState->GetCurrentSemesterID() == 0);
         break;
     default:
         break;
