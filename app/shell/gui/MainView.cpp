@@ -25,6 +25,11 @@
 #include "Fonts.h"
 #include "grades/GradeCalculation.h"
 #include "grades/gui/CourseworkDlg.h"
+#include "grades/gui/GradePredictionDlg.h"
+#include "grades/gui/InstitutionDlg.h"
+#include "grades/gui/ProgressReportDlg.h"
+#include "grades/gui/ReportCardDlg.h"
+#include "shell/gui/DatabaseOptionsDlg.h"
 #include "shell/gui/MainFrame.h"
 #include "shell/gui/TabOrderDlg.h"
 #include "shell/MainListModel.h"
@@ -58,20 +63,6 @@ double AutomationFromDate(const QDate& date) {
     double result = 0.0;
     datetime::FromParts(parts, &result);
     return result;
-}
-
-// Commands whose dialogs are not part of the program yet: offered by the menus, but disabled.
-bool NeedsMissingDialog(int id) {
-    switch (id) {
-    case CMainView::kCmdGradeScale:
-    case CMainView::kCmdReportCard:
-    case CMainView::kCmdProgressReport:
-    case CMainView::kCmdGradePrediction:
-    case CMainView::kCmdDatabaseOptions:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The dialogs one subsystem opens from another's go through these routes.
@@ -421,9 +412,14 @@ BOOL CMainView::HandlesCommand(int id) const {
     case kCmdSemesters:
     case kCmdCourseInstructors:
     case kCmdAllInstructors:
+    case kCmdGradeScale:
+    case kCmdReportCard:
+    case kCmdProgressReport:
+    case kCmdGradePrediction:
+    case kCmdDatabaseOptions:
         return TRUE;
     default:
-        return NeedsMissingDialog(id) ? TRUE : FALSE;
+        return FALSE;
     }
 }
 
@@ -478,6 +474,48 @@ void CMainView::OnCommand(int id) {
     case kCmdAllInstructors:
         OpenOrganizer(id);
         break;
+    case kCmdGradePrediction: {
+        if (g_appState->GetCurrentSemesterID() != 0) break;
+        CGradePredictionDlg dialog;
+        if (dialog.DoModal() == CBaseDlg::kIdCancel) break;
+        ShowGrade();
+        FillList();
+        break;
+    }
+    case kCmdGradeScale: {
+        CInstitutionDlg dialog;
+        if (dialog.DoModal() != CBaseDlg::kIdCancel && g_appState->GetCurrentCourseID() == kAllBits) ShowGrade();
+        break;
+    }
+    case kCmdReportCard:
+    case kCmdProgressReport: {
+        if (id == kCmdReportCard) {
+            CReportCardDlg dialog;
+            dialog.DoModal();
+        } else {
+            CProgressReportDlg dialog;
+            dialog.SetCourseID(g_appState->GetCurrentCourseID());
+            dialog.DoModal();
+        }
+        // What-if mode may have ended inside the dialog: then the banner goes and the list follows.
+        if (m_banner->isVisible() && !CWhatIfState::Instance().IsActive() &&
+            g_appState->GetCurrentSemesterID() == 0) {
+            LayOut();
+            FillList();
+            ShowGrade();
+        }
+        break;
+    }
+    case kCmdDatabaseOptions: {
+        CDatabaseOptionsDlg dialog;
+        dialog.DoModal();
+        FillTabs();
+        FillCourses();
+        FillTypes();
+        FillList();
+        ShowGrade();
+        break;
+    }
     default:
         break;
     }
@@ -485,10 +523,6 @@ void CMainView::OnCommand(int id) {
 
 void CMainView::OnUpdateCommand(ui::CmdUI& cmdUI) {
     const int id = cmdUI.GetID();
-    if (NeedsMissingDialog(id)) {
-        cmdUI.Enable(false);
-        return;
-    }
     switch (id) {
     case kCmdWhatIf:
         cmdUI.Enable(g_appState->GetCurrentSemesterID() == 0);
@@ -496,6 +530,9 @@ void CMainView::OnUpdateCommand(ui::CmdUI& cmdUI) {
         break;
     case kCmdRemoveCourse:
         cmdUI.Enable(g_appState->GetCurrentCourseID() != kAllBits);
+        break;
+    case kCmdGradePrediction:
+        cmdUI.Enable(g_appState->GetCurrentSemesterID() == 0);
         break;
     default:
         break;

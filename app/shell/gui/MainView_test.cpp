@@ -472,14 +472,12 @@ TEST_F(MainViewTest, CourseOrderCommandRefillsTheSelector) {
     EXPECT_EQ(selector->GetLBText(2).ToUtf8(), "Calc");
 }
 
-TEST_F(MainViewTest, CommandsWithoutTheirDialogStayDisabled) {
+TEST_F(MainViewTest, EveryCommandOfTheMenusHasItsHandler) {
     MakeView();
-    for (int id : {CMainView::kCmdGradeScale, CMainView::kCmdDatabaseOptions}) {
+    for (int id : {CMainView::kCmdGradeScale, CMainView::kCmdDatabaseOptions, CMainView::kCmdNewCourse,
+                   CMainView::kCmdSemesters}) {
         ui::CmdUI item(id);
-        EXPECT_TRUE(view->OnUpdateCmdMsg(item));
-        QAction action;
-        item.ApplyTo(&action);
-        EXPECT_FALSE(action.isEnabled()) << id;
+        EXPECT_TRUE(view->OnUpdateCmdMsg(item)) << id;
     }
     ui::CmdUI help(CMainView::kCmdHelp);
     EXPECT_FALSE(view->OnUpdateCmdMsg(help)) << "help is the frame's";
