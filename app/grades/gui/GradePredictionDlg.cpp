@@ -9,6 +9,7 @@
 #include "ControlId.h"
 #include "QtText.h"
 #include "WindowStyles.h"
+#include "TermwiseData.h"
 #include "common/AppState.h"
 #include "common/ProgramResources.h"
 #include "controls/NotifyComboBox.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "QtTestApp.h"
+#include "TermwiseData.h"
 #include "common/AppState.h"
 #include "common/ProgramResources.h"
 #include "controls/NotifyComboBox.h"

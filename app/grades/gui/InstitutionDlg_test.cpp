@@ -2,6 +2,8 @@
 // averages page, and what OK writes.
 #include "grades/gui/InstitutionDlg.h"
 
+#include "common/ProgramResources.h"
+
 #include <QTabBar>
 #include <QTest>
 

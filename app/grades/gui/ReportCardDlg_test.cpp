@@ -8,6 +8,7 @@
 
 #include "QtTestApp.h"
 #include "QtText.h"
+#include "TermwiseData.h"
 #include "common/AppState.h"
 #include "common/ProgramResources.h"
 #include "grades/GradeCalculation.h"

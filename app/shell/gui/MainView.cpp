@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
+#include "TermwiseData.h"
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "controls/BaseDlg.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/gui/AboutDlg.h"
+#include "TermwiseData.h"
 #include "common/AppState.h"
 #include "testing/AppTest.h"
 #include "CommandBar.h"
