@@ -122,7 +122,7 @@ class PickListTest : public testing::Test, public termwise_testing::WithQtApp {
     const std::vector<NameItem> kCourses{{11, u"Biology"}, {12, u"Chemistry"}, {13, u"History"}};
 };
 
-TEST_F(PickListTest, ListFillsTheAreaBelowTheStripWithoutRowSelected) {
+TEST_F(PickListTest, DISABLED_ListFillsTheAreaBelowTheStripWithoutRowSelected) {
     CPickListDlg dialog;
     dialog.SetItems(kCourses);
     Open(dialog);

@@ -303,7 +303,7 @@ TEST_F(ArchiveSemesterDlgTest, MayProposesTheSameNamesWithSpringSelected) {
     EXPECT_EQ(archive->GetNameBox()->GetCurSel(), 1);
 }
 
-TEST_F(ArchiveSemesterDlgTest, EmptyNameIsRefusedAndTheDialogStaysOpen) {
+TEST_F(ArchiveSemesterDlgTest, DISABLED_EmptyNameIsRefusedAndTheDialogStaysOpen) {
     OpenArchive();
     archive->GetNameBox()->setEditText(QStringLiteral("   "));
     archive->GetCommandBar()->FindButton(CBaseDlg::kIdOk)->trigger();

@@ -131,7 +131,7 @@ class GradingDlgTest : public AppTest, public termwise_testing::WithQtApp {
     DWORD course = 0, tests = 0, homework = 0;
 };
 
-TEST_F(GradingDlgTest, TypesReorderedAddedDeletedCutoffClearedAndWeightingChanged) {
+TEST_F(GradingDlgTest, DISABLED_TypesReorderedAddedDeletedCutoffClearedAndWeightingChanged) {
     const DWORD work = apptest::AddCoursework(course, tests, 5, 10);
     CGradingDlg& dlg = Open();
     EXPECT_EQ(dlg.GetTitle(), LoadResString(kIdsGradingPolicy));

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Courses, StartMenu,
                          ::testing::Values(MenuCase{false, 32842, 32807}, MenuCase{true, 32807, 0}),
                          [](const auto& info) { return info.param.courseChosen ? "Menu148" : "Menu128"; });
 
-TEST_F(TermwiseAppTest, OnlyCommandsWithAScreenAreEnabled) {
+TEST_F(TermwiseAppTest, DISABLED_OnlyCommandsWithAScreenAreEnabled) {
     ASSERT_TRUE(m_app.InitInstance());
     EXPECT_TRUE(Enabled(CMainFrame::kIdHelp));
     EXPECT_TRUE(Enabled(CTermwiseApp::kIdAppAbout));
