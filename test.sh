@@ -5,13 +5,15 @@ cd "$(dirname "$0")"
 ./scripts/deps.sh
 source scripts/build-env.sh
 
-# A cheap check first: the program's layers.
+# Cheap checks first: the program's layers and the code's format.
 scripts/check-layers.sh app
+scripts/check-format.sh
 
 build=build/asan
 termwise_cmake "$build" \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+  -DTERMWISE_TEST_COMPILE_OPTIONS=-O0 \
   -DTERMWISE_SANITIZE=ON \
   -DTERMWISE_BENCH=OFF
 cmake --build "$build" -j "$termwise_jobs"
@@ -21,6 +23,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$termwise_jobs" --timeout 300
 
-if [[ -x scripts/fuzz-smoke.sh ]]; then
+# Every fuzz target's seeds ran above as a CTest replay; the clang libFuzzer search is a separate build,
+# run on request.
+if [[ ${TERMWISE_FUZZ_SMOKE:-0} == 1 ]]; then
   scripts/fuzz-smoke.sh
 fi

@@ -8,7 +8,7 @@
 namespace {
 
 class Window : public QWidget {
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         if (m_painted) return;
         m_painted = true;
@@ -16,7 +16,7 @@ protected:
         std::fflush(stdout);
     }
 
-private:
+  private:
     bool m_painted = false;
 };
 

@@ -23,7 +23,8 @@ constexpr int kPerCourse = 125;
 void BuildSemester() {
     CWriteScope scope;  // one commit for the whole build
     for (int c = 0; c < kCourses; ++c) {
-        const DWORD course = apptest::AddCourse(("Course " + std::to_string(c)).c_str(), 0, 0, static_cast<WORD>(c));
+        const DWORD course =
+            apptest::AddCourse(("Course " + std::to_string(c)).c_str(), 0, 0, static_cast<WORD>(c));
         const DWORD type = apptest::AddCwType(course);
         CCourseworkTable coursework;
         coursework.Open();
@@ -94,9 +95,9 @@ void BM_WalkCourseworkOfAllCourses(benchmark::State& state) {
             seek.SetULong(course.id);
             coursework.SetSeekValue(&seek, CDataTable::SeekEqual);
             for (BOOL more = coursework.MoveFirst(); more; more = coursework.MoveNext()) {
-                plain.push_back({coursework.GetCourseworkName(), coursework.GetDueDate(), coursework.GetScore(),
-                                 coursework.GetPossible(), coursework.GetCompleted(), coursework.GetCwTypeID(),
-                                 coursework.GetRecordID()});
+                plain.push_back({coursework.GetCourseworkName(), coursework.GetDueDate(),
+                                 coursework.GetScore(), coursework.GetPossible(), coursework.GetCompleted(),
+                                 coursework.GetCwTypeID(), coursework.GetRecordID()});
             }
         }
         benchmark::DoNotOptimize(plain.data());

@@ -59,7 +59,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             const bool ok = ratio <= r.goal;
             over += ok ? 0 : 1;
-            std::printf("  %-28s %6.2fx  (goal %.1fx, %s)%s\n", r.label, ratio, r.goal, time, ok ? "" : "  over");
+            std::printf("  %-28s %6.2fx  (goal %.1fx, %s)%s\n", r.label, ratio, r.goal, time,
+                        ok ? "" : "  over");
         }
         return over;
     }

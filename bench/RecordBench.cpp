@@ -41,8 +41,12 @@ bool StartDatabase() {
     return store::IsMounted(*CDataTable::GetMount()->GetCeGuid());
 }
 
-double DueOf(int i) { return 46000.0 + (i * 7919 % 3650) + (i % 24) / 24.0; }
-std::string NameOf(int i) { return "Homework " + std::to_string(i * 31 % 997); }
+double DueOf(int i) {
+    return 46000.0 + (i * 7919 % 3650) + (i % 24) / 24.0;
+}
+std::string NameOf(int i) {
+    return "Homework " + std::to_string(i * 31 % 997);
+}
 
 void FillStore() {
     CWriteScope scope;  // one commit for the set-up
@@ -74,14 +78,16 @@ sqlite3_stmt* Prepare(const char* sql) {
 // indexes.
 void FillRaw(const std::filesystem::path& file) {
     if (sqlite3_open(file.c_str(), &g_raw) != SQLITE_OK) std::abort();
-    Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768;"
-         "CREATE TABLE cw(id INTEGER PRIMARY KEY, rid INTEGER, course INTEGER, name TEXT, completed INTEGER,"
-         " due REAL, score REAL, possible REAL, textbook INTEGER, cwtype INTEGER, weight REAL, details TEXT,"
-         " stamp REAL, state INTEGER);"
-         "CREATE INDEX cw_course ON cw(course); CREATE INDEX cw_due ON cw(due);"
-         "CREATE INDEX cw_type ON cw(cwtype); CREATE INDEX cw_rid ON cw(rid); BEGIN;");
+    Exec(
+        "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768;"
+        "CREATE TABLE cw(id INTEGER PRIMARY KEY, rid INTEGER, course INTEGER, name TEXT, completed INTEGER,"
+        " due REAL, score REAL, possible REAL, textbook INTEGER, cwtype INTEGER, weight REAL, details TEXT,"
+        " stamp REAL, state INTEGER);"
+        "CREATE INDEX cw_course ON cw(course); CREATE INDEX cw_due ON cw(due);"
+        "CREATE INDEX cw_type ON cw(cwtype); CREATE INDEX cw_rid ON cw(rid); BEGIN;");
     sqlite3_stmt* insert = Prepare(
-        "INSERT INTO cw(rid, course, name, completed, due, score, possible, textbook, cwtype, weight, details,"
+        "INSERT INTO cw(rid, course, name, completed, due, score, possible, textbook, cwtype, weight, "
+        "details,"
         " stamp, state) VALUES(?1, ?2, ?3, 0, ?4, ?5, 10.0, 0, 0, 0.0, '', 46000.0, 0)");
     for (int i = 0; i < g_records; ++i) {
         const std::string name = NameOf(i);
@@ -121,10 +127,10 @@ void NewCoursework_Store(benchmark::State& state) {
 
 void NewCoursework_Raw(benchmark::State& state) {
     sqlite3_stmt* insert = Prepare(
-        "INSERT INTO cw(rid, course, name, completed, due, score, possible, textbook, cwtype, weight, details,"
+        "INSERT INTO cw(rid, course, name, completed, due, score, possible, textbook, cwtype, weight, "
+        "details,"
         " stamp, state) VALUES(?1, 0, '', 0, 46100.0, -1.0, -1.0, 0, 0, 0.0, '', 46100.0, 0)");
-    sqlite3_stmt* update =
-        Prepare("UPDATE cw SET course=?2, name=?3, due=?4, possible=?5 WHERE id=?1");
+    sqlite3_stmt* update = Prepare("UPDATE cw SET course=?2, name=?3, due=?4, possible=?5 WHERE id=?1");
     DWORD rid = 0x10000000;
     for (auto _ : state) {
         sqlite3_bind_int64(insert, 1, ++rid);

@@ -20,7 +20,8 @@ QString DeviceRoot() {
         root = std::make_unique<QTemporaryDir>();
         qputenv("TERMWISE_ROOT", root->path().toUtf8());
         QProcess install;
-        install.start(QStringLiteral(TERMWISE_INSTALLER), {QStringLiteral("install"), QStringLiteral(TERMWISE_PACKAGE_DIR)});
+        install.start(QStringLiteral(TERMWISE_INSTALLER),
+                      {QStringLiteral("install"), QStringLiteral(TERMWISE_PACKAGE_DIR)});
         if (!install.waitForFinished(60000) || install.exitCode() != 0) std::abort();
     }
     return root->path();
@@ -49,7 +50,9 @@ void StartUntilPainted(benchmark::State& state, const QString& program) {
     }
 }
 
-void BM_BareQtWindow(benchmark::State& state) { StartUntilPainted(state, QStringLiteral(BARE_WINDOW_PROGRAM)); }
+void BM_BareQtWindow(benchmark::State& state) {
+    StartUntilPainted(state, QStringLiteral(BARE_WINDOW_PROGRAM));
+}
 
 void BM_Termwise(benchmark::State& state) {
     StartUntilPainted(state, DeviceRoot() + QStringLiteral("/Program Files/Termwise/Termwise"));

@@ -45,7 +45,8 @@ std::vector<Row> MakeRows() {
     for (int i = 0; i < kRecords; ++i) {
         std::u16string name;
         int length = 6 + static_cast<int>(rng() % 10);
-        for (int c = 0; c < length; ++c) name += static_cast<char16_t>((rng() % 2 ? u'a' : u'A') + rng() % 26);
+        for (int c = 0; c < length; ++c)
+            name += static_cast<char16_t>((rng() % 2 ? u'a' : u'A') + rng() % 26);
         rows.push_back(Row{static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(rng() % 1000), name,
                            static_cast<double>(rng() % 10000) / 7.0});
     }
@@ -105,18 +106,21 @@ struct Fixture {
         sqlite3_open((root / "raw.db").c_str(), &raw);
         sqlite3_exec(raw,
                      "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768;"
-                     "CREATE TABLE t(id INTEGER PRIMARY KEY, rid INTEGER, name TEXT, num INTEGER, dbl REAL, name_key BLOB);"
+                     "CREATE TABLE t(id INTEGER PRIMARY KEY, rid INTEGER, name TEXT, num INTEGER, dbl REAL, "
+                     "name_key BLOB);"
                      "BEGIN;",
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(raw, "INSERT INTO t(id, rid, name, num, dbl, name_key) VALUES(?1, ?2, ?3, ?4, ?5, ?6)", -1,
-                           &insert, nullptr);
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO t(id, rid, name, num, dbl, name_key) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+                           -1, &insert, nullptr);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
             std::string key = CollationSortKey(row.name, CollationStrength::kIgnoreCase);
             sqlite3_bind_int64(insert, 1, oids[i]);
             sqlite3_bind_int64(insert, 2, row.rid);
-            sqlite3_bind_text16(insert, 3, row.name.data(), static_cast<int>(row.name.size() * 2), SQLITE_STATIC);
+            sqlite3_bind_text16(insert, 3, row.name.data(), static_cast<int>(row.name.size() * 2),
+                                SQLITE_STATIC);
             sqlite3_bind_int64(insert, 4, row.num);
             sqlite3_bind_double(insert, 5, row.dbl);
             sqlite3_bind_blob(insert, 6, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -124,12 +128,14 @@ struct Fixture {
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        sqlite3_exec(raw,
-                     "CREATE INDEX t_name ON t(name_key); CREATE INDEX t_num ON t(num); CREATE INDEX t_rid ON t(rid);"
-                     "CREATE TABLE w(id INTEGER PRIMARY KEY, rid INTEGER, name TEXT, num INTEGER, dbl REAL, name_key BLOB);"
-                     "CREATE INDEX w_name ON w(name_key); CREATE INDEX w_num ON w(num); CREATE INDEX w_rid ON w(rid);"
-                     "COMMIT;",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            raw,
+            "CREATE INDEX t_name ON t(name_key); CREATE INDEX t_num ON t(num); CREATE INDEX t_rid ON t(rid);"
+            "CREATE TABLE w(id INTEGER PRIMARY KEY, rid INTEGER, name TEXT, num INTEGER, dbl REAL, name_key "
+            "BLOB);"
+            "CREATE INDEX w_name ON w(name_key); CREATE INDEX w_num ON w(num); CREATE INDEX w_rid ON w(rid);"
+            "COMMIT;",
+            nullptr, nullptr, nullptr);
     }
 };
 
@@ -185,12 +191,18 @@ void RawWalk(benchmark::State& state, const char* sql) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-void WalkText_Store(benchmark::State& state) { StoreWalk(state, 0); }
+void WalkText_Store(benchmark::State& state) {
+    StoreWalk(state, 0);
+}
 void WalkText_Raw(benchmark::State& state) {
     RawWalk(state, "SELECT id, rid, name, num, dbl FROM t ORDER BY name_key");
 }
-void WalkNumber_Store(benchmark::State& state) { StoreWalk(state, 1); }
-void WalkNumber_Raw(benchmark::State& state) { RawWalk(state, "SELECT id, rid, name, num, dbl FROM t ORDER BY num"); }
+void WalkNumber_Store(benchmark::State& state) {
+    StoreWalk(state, 1);
+}
+void WalkNumber_Raw(benchmark::State& state) {
+    RawWalk(state, "SELECT id, rid, name, num, dbl FROM t ORDER BY num");
+}
 
 void SeekOid_Store(benchmark::State& state) {
     BenchDb t;
@@ -198,7 +210,8 @@ void SeekOid_Store(benchmark::State& state) {
     std::mt19937 rng(1);
     CCeDBRecord r;
     for (auto _ : state) {
-        if (!t.SeekToOid(Data().oids[rng() % kRecords]) || !t.ReadCurrent(r)) state.SkipWithError("seek failed");
+        if (!t.SeekToOid(Data().oids[rng() % kRecords]) || !t.ReadCurrent(r))
+            state.SkipWithError("seek failed");
     }
 }
 void SeekOid_Raw(benchmark::State& state) {
@@ -330,12 +343,13 @@ int main(int argc, char** argv) {
     }
     if (kRecords < 1) return std::fprintf(stderr, "StoreBench: --records needs a positive count\n"), 2;
     Data();  // build the data before any timing
-    bench::RatioReporter reporter({{"WalkText", "WalkText_Store", "WalkText_Raw", 1.5, false},
-                                   {"WalkNumber", "WalkNumber_Store", "WalkNumber_Raw", 1.5, false},
-                                   {"SeekOid", "SeekOid_Store", "SeekOid_Raw", 1.5, false},
-                                   {"SeekFirstEqual", "SeekFirstEqual_Store", "SeekFirstEqual_Raw", 1.5, false},
-                                   {"MoveToRecord", "MoveToRecord_Store", "MoveToRecord_Raw", 1.5, false},
-                                   {"DurableAddWrite", "DurableAddWrite_Store", "DurableAddWrite_Raw", 1.2, true}});
+    bench::RatioReporter reporter(
+        {{"WalkText", "WalkText_Store", "WalkText_Raw", 1.5, false},
+         {"WalkNumber", "WalkNumber_Store", "WalkNumber_Raw", 1.5, false},
+         {"SeekOid", "SeekOid_Store", "SeekOid_Raw", 1.5, false},
+         {"SeekFirstEqual", "SeekFirstEqual_Store", "SeekFirstEqual_Raw", 1.5, false},
+         {"MoveToRecord", "MoveToRecord_Store", "MoveToRecord_Raw", 1.5, false},
+         {"DurableAddWrite", "DurableAddWrite_Store", "DurableAddWrite_Raw", 1.2, true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%d records\n", kRecords);
     reporter.PrintRatios("Store / raw SQLite, same data, same run:");

@@ -36,7 +36,7 @@ std::size_t EntrySize(const CCeDBProp& prop) {
 }
 
 class Writer {
-public:
+  public:
     explicit Writer(BYTE* out) : m_out(out) {}
     template <typename T>
     void Put(T value) {
@@ -53,13 +53,13 @@ public:
         m_out += count;
     }
 
-private:
+  private:
     BYTE* m_out;
 };
 
 // Reads fields of a buffer; every read checks that the field lies wholly inside it.
 class Reader {
-public:
+  public:
     Reader(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
     std::size_t Offset() const { return m_pos; }
     bool Skip(std::size_t count) {
@@ -95,7 +95,7 @@ public:
         }
     }
 
-private:
+  private:
     const BYTE* m_data;
     std::size_t m_size;
     std::size_t m_pos = 0;

@@ -23,7 +23,7 @@ using Bytes = std::vector<BYTE>;
 
 // Builds buffers by hand, little-endian.
 class Builder {
-public:
+  public:
     Builder& U16(WORD v) { return Raw(&v, 2); }
     Builder& U32(DWORD v) { return Raw(&v, 4); }
     Builder& U64(std::uint64_t v) { return Raw(&v, 8); }
@@ -47,13 +47,13 @@ public:
     }
     Bytes Done() const { return m_bytes; }
 
-private:
+  private:
     Bytes m_bytes;
 };
 
 // A buffer of exactly the given bytes on the heap, so a read past its end is caught by the sanitizer.
 class Buffer {
-public:
+  public:
     explicit Buffer(const Bytes& bytes, std::size_t size)
         : m_data(new BYTE[std::max<std::size_t>(size, 1)]), m_size(size) {
         if (size) std::memcpy(m_data.get(), bytes.data(), size);
@@ -61,7 +61,7 @@ public:
     explicit Buffer(const Bytes& bytes) : Buffer(bytes, bytes.size()) {}
     CEBLOB Blob() const { return CEBLOB{static_cast<DWORD>(m_size), m_data.get()}; }
 
-private:
+  private:
     std::unique_ptr<BYTE[]> m_data;
     std::size_t m_size;
 };
@@ -82,7 +82,7 @@ std::string SortedDump(const CCeDBRecord& record) {
 }
 
 class ByteArrayTest : public TableTest {
-protected:
+  protected:
     void SetUp() override {
         TableTest::SetUp();
         ASSERT_TRUE(m_table.Create());
@@ -138,7 +138,8 @@ TEST_F(ByteArrayTest, FixedValuesSitInTheLeadingBytesOfTheirWidth) {
     const std::size_t nameEnd = 4 + 2 * (11 + 1) + 2;
     // Name entry first ("Calculus Ⅱ", 10 units): 4 + 22 bytes; then the unsigned short 300.
     const std::size_t countEntry = nameEnd + 4 + 2 * 11;
-    const Bytes expected = Builder().Fixed(CTestTable::kCount, 1, 300).Fixed(CTestTable::kDelta, 0, 0xFFF4).Done();
+    const Bytes expected =
+        Builder().Fixed(CTestTable::kCount, 1, 300).Fixed(CTestTable::kDelta, 0, 0xFFF4).Done();
     EXPECT_EQ(Bytes(bytes.begin() + countEntry, bytes.begin() + countEntry + 24), expected);
 }
 
@@ -209,7 +210,8 @@ TEST_F(ByteArrayTest, UnknownIdentifiersAreSkippedAndTheRestLoads) {
 
 TEST_F(ByteArrayTest, AValueKeepsTheReceivingPropertysType) {
     ASSERT_TRUE(m_table.NewRecord());
-    const Bytes bytes = Builder().Header(1, u"TWTestTable", 1).Fixed(CTestTable::kCount, 3, 0x00012345).Done();
+    const Bytes bytes =
+        Builder().Header(1, u"TWTestTable", 1).Fixed(CTestTable::kCount, 3, 0x00012345).Done();
     ASSERT_TRUE(m_table.FromByteArray(Buffer(bytes).Blob()));
     EXPECT_EQ(m_table.CurrentRecord().Find(CTestTable::kCount)->GetType(), CCeDBProp::Type_UShort);
     EXPECT_EQ(m_table.GetCount(), 0x2345);
@@ -259,7 +261,9 @@ struct BufferCase {
     std::uint16_t count = 300;  // what the count property holds afterwards (FillRecord stores 300)
 };
 
-std::ostream& operator<<(std::ostream& os, const BufferCase& c) { return os << c.what; }
+std::ostream& operator<<(std::ostream& os, const BufferCase& c) {
+    return os << c.what;
+}
 
 std::vector<BufferCase> BufferCases() {
     const Builder header = Builder().Header(3, u"TWTestTable", 1);
@@ -279,12 +283,17 @@ std::vector<BufferCase> BufferCases() {
         {"entry header cut", Builder().Header(3, u"T", 1).U16(0).Done(), FALSE},
         {"unknown type code", Builder().Header(3, u"T", 1).Fixed(1, 9, 0).Done(), FALSE},
         {"type code far out", Builder().Header(3, u"T", 1).Fixed(1, 0xFFFF, 0).Done(), FALSE},
-        {"fixed value of 7 bytes", Builder().Header(3, u"T", 1).U16(1).U16(1).U32(0).U16(0).Raw("\0", 1).Done(), FALSE},
-        {"string without terminator", Builder().Header(3, u"T", 1).U16(0).U16(5).U16('x').U16('y').Done(), FALSE},
+        {"fixed value of 7 bytes",
+         Builder().Header(3, u"T", 1).U16(1).U16(1).U32(0).U16(0).Raw("\0", 1).Done(), FALSE},
+        {"string without terminator", Builder().Header(3, u"T", 1).U16(0).U16(5).U16('x').U16('y').Done(),
+         FALSE},
         {"blob count missing", Builder().Header(3, u"T", 1).U16(6).U16(6).U16(1).Done(), FALSE},
-        {"blob longer than the buffer", Builder().Header(3, u"T", 1).U16(6).U16(6).U32(4).U16(0).Done(), FALSE},
-        {"blob count all bits", Builder().Header(3, u"T", 1).U16(6).U16(6).U32(0xFFFFFFFFu).U32(0).Done(), FALSE},
-        {"good entry then bad one", Builder().Header(3, u"T", 2).String(0, u"evil").Fixed(1, 12, 0).Done(), FALSE},
+        {"blob longer than the buffer", Builder().Header(3, u"T", 1).U16(6).U16(6).U32(4).U16(0).Done(),
+         FALSE},
+        {"blob count all bits", Builder().Header(3, u"T", 1).U16(6).U16(6).U32(0xFFFFFFFFu).U32(0).Done(),
+         FALSE},
+        {"good entry then bad one", Builder().Header(3, u"T", 2).String(0, u"evil").Fixed(1, 12, 0).Done(),
+         FALSE},
     };
 }
 
@@ -328,8 +337,9 @@ TEST(ByteArrayReaders, ANullOrShortBufferGivesZeroAndAnEmptyName) {
     EXPECT_EQ(CDataTable::GetRecordIDFromByteArray(Buffer(unterminated).Blob()), 0x01020304u);
     EXPECT_TRUE(CDataTable::GetTableNameFromByteArray(Buffer(unterminated).Blob()).IsEmpty());
     EXPECT_TRUE(CDataTable::GetTableNameFromByteArray(CEBLOB{8, nullptr}).IsEmpty());
-    EXPECT_EQ(CDataTable::GetTableNameFromByteArray(Buffer(Builder().U32(0).Text(u"TWX").Done()).Blob()).ToUtf8(),
-              "TWX");
+    EXPECT_EQ(
+        CDataTable::GetTableNameFromByteArray(Buffer(Builder().U32(0).Text(u"TWX").Done()).Blob()).ToUtf8(),
+        "TWX");
 }
 
 TEST(ByteArrayReaders, FreeByteArrayEmptiesTheBlob) {

@@ -7,7 +7,9 @@
 namespace {
 
 // The identity to use: the bound mount's, or none (an unbound wrapper fails every operation).
-const CEGUID* Volume(const CCeMount* mount) { return mount ? mount->GetCeGuid() : nullptr; }
+const CEGUID* Volume(const CCeMount* mount) {
+    return mount ? mount->GetCeGuid() : nullptr;
+}
 
 BOOL Unbound() {
     store::SetError(store::Error::kInvalidArgument, "no mount bound");
@@ -16,7 +18,9 @@ BOOL Unbound() {
 
 }  // namespace
 
-CCeMount::~CCeMount() { Unmount(); }
+CCeMount::~CCeMount() {
+    Unmount();
+}
 
 void CCeMount::MountPath(const CString& path) {
     Unmount();
@@ -36,9 +40,13 @@ void CCeMount::Unmount() {
     m_mounted = false;
 }
 
-CCeDBDatabaseEx::~CCeDBDatabaseEx() { Close(); }
+CCeDBDatabaseEx::~CCeDBDatabaseEx() {
+    Close();
+}
 
-void CCeDBDatabaseEx::SetMount(CCeMount* mount) { m_mount = mount ? mount : &m_ownMount; }
+void CCeDBDatabaseEx::SetMount(CCeMount* mount) {
+    m_mount = mount ? mount : &m_ownMount;
+}
 
 CEOID CCeDBDatabaseEx::CreateEx(const CString& name, DWORD type, int sortCount, const CCeDBProp* sorts) {
     const CEGUID* volume = Volume(m_mount);
@@ -167,7 +175,9 @@ CCeDBEnumEx::~CCeDBEnumEx() {
     if (m_handle != 0 && m_handle != kAllBits) store::EndEnumeration(m_handle);
 }
 
-void CCeDBEnumEx::SetMount(CCeMount* mount) { m_mount = mount ? mount : &m_ownMount; }
+void CCeDBEnumEx::SetMount(CCeMount* mount) {
+    m_mount = mount ? mount : &m_ownMount;
+}
 
 CEOID CCeDBEnumEx::NextEx() {
     if (m_handle == 0) {

@@ -21,7 +21,7 @@ struct CEDBASEINFO {
 };
 
 class CCeMount {
-public:
+  public:
     CCeMount() = default;
     // Copies the identity only; the volume is not mounted again (and the copy does not unmount it).
     CCeMount(const CCeMount& other) : m_guid(other.m_guid) {}
@@ -44,7 +44,7 @@ public:
     CEGUID* GetCeGuid() { return &m_guid; }
     const CEGUID* GetCeGuid() const { return &m_guid; }
 
-private:
+  private:
     CEGUID m_guid;
     // Whether this object holds a mount of its volume: a copy carries the identity but not the mount, so
     // that destroying the copy cannot unmount the volume under the original.
@@ -52,7 +52,7 @@ private:
 };
 
 class CCeDBDatabaseEx : public CCeDBDatabase {
-public:
+  public:
     CCeDBDatabaseEx() = default;
     ~CCeDBDatabaseEx() override;
 
@@ -76,7 +76,7 @@ public:
     // Replaces the sort orders (keys of existing records are rebuilt) and nothing else.
     BOOL SetSortPropsEx(int count, const CCeDBProp* sorts);
 
-private:
+  private:
     CEDBASEINFO GetInfoEx(int* success) const;
     BOOL SetInfoEx(const CEDBASEINFO* info);
 
@@ -85,7 +85,7 @@ private:
 };
 
 class CCeDBEnumEx {
-public:
+  public:
     explicit CCeDBEnumEx(DWORD typeFilter = 0) : m_typeFilter(typeFilter) {}
     CCeDBEnumEx(const CCeDBEnumEx& other);
     CCeDBEnumEx& operator=(const CCeDBEnumEx& other);
@@ -96,7 +96,7 @@ public:
     // database when 0); 0 when none is left or the enumeration could not start.
     CEOID NextEx();
 
-private:
+  private:
     std::uint64_t m_handle = 0;  // 0 not started, kAllBits failed to start
     CCeMount* m_mount = nullptr;
     DWORD m_typeFilter = 0;

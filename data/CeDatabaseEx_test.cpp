@@ -11,7 +11,8 @@ namespace {
 CString VolumePath(const char* suffix = ".db") {
     device::EnsureRoot();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return CString((device::Root() / (std::string(info->test_suite_name()) + "." + info->name() + suffix)).string());
+    return CString(
+        (device::Root() / (std::string(info->test_suite_name()) + "." + info->name() + suffix)).string());
 }
 
 CCeDBProp ULongProp(WORD id, DWORD v) {
@@ -79,7 +80,7 @@ TEST(CeMount, FailedMountIsNotTheObjectStore) {
 }
 
 class CeDatabaseExTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_mount.MountPath(VolumePath());
         m_db.SetMount(&m_mount);

@@ -12,7 +12,9 @@ namespace {
 
 const char16_t kNextRecordIDName[] = u"TWNextRecordID";
 
-CCeDBProp MakeProp(WORD ident, CCeDBProp::Type type) { return CCeDBProp(ident, type, CCeDBProp::Sort_Ascending); }
+CCeDBProp MakeProp(WORD ident, CCeDBProp::Type type) {
+    return CCeDBProp(ident, type, CCeDBProp::Sort_Ascending);
+}
 
 }  // namespace
 
@@ -44,7 +46,9 @@ void CDataTable::UseSystemDatabase() {
     m_db.SetMount(nullptr);
 }
 
-const CCeDBProp* CDataTable::RecordIDSort() const { return m_systemTemplate.Find(kPropRecordID); }
+const CCeDBProp* CDataTable::RecordIDSort() const {
+    return m_systemTemplate.Find(kPropRecordID);
+}
 
 BOOL CDataTable::Create() {
     std::vector<CCeDBProp> sorts(m_pSortProps, m_pSortProps + m_nSortProps);
@@ -91,19 +95,26 @@ BOOL CDataTable::Open(const WORD& sortIdent) {
     return m_db.OpenEx(m_tableName, sort, nullptr);
 }
 
-void CDataTable::Close() { m_db.Close(); }
+void CDataTable::Close() {
+    m_db.Close();
+}
 
 BOOL CDataTable::DeleteTable() {
     m_db.Close();
     return m_db.DeleteEx();
 }
 
-WORD CDataTable::GetRecordCount() { return m_db.GetNumRecordsEx(); }
+WORD CDataTable::GetRecordCount() {
+    return m_db.GetNumRecordsEx();
+}
 
-DWORD CDataTable::GetDatabaseSize() { return m_db.GetSizeEx(); }
+DWORD CDataTable::GetDatabaseSize() {
+    return m_db.GetSizeEx();
+}
 
 BOOL CDataTable::ReadCurrent() {
-    return m_db.ReadCurrent(m_record, static_cast<WORD>(m_filter.size()), m_filter.empty() ? nullptr : m_filter.data());
+    return m_db.ReadCurrent(m_record, static_cast<WORD>(m_filter.size()),
+                            m_filter.empty() ? nullptr : m_filter.data());
 }
 
 BOOL CDataTable::MoveFirst() {

@@ -12,7 +12,7 @@
 #include "Types.h"
 
 class CDataTable {
-public:
+  public:
     enum RecordState : WORD {
         RecordUnchanged = 0,
         RecordNew = 1,
@@ -129,7 +129,7 @@ public:
     // The table name at offset 4, empty when the buffer holds no terminated name.
     static CString GetTableNameFromByteArray(const CEBLOB& blob);
 
-protected:
+  protected:
     virtual void InitializeNewRecordPropArray() = 0;
     void SetTableName(const CString& name) { m_tableName = name; }
     void SetSortProps(CCeDBProp* sorts, short count) {
@@ -183,7 +183,7 @@ protected:
     static CCeMount sm_Mount;
     static int sm_bFirst;
 
-private:
+  private:
     const CCeDBProp* PropFromIDExists(WORD ident) const;
     static DWORD GetNewRecordID();
     BOOL ReadCurrent();

@@ -48,7 +48,7 @@ CCeDBProp ULongValue(DWORD v) {
 }
 
 class DataTableTest : public TableTest {
-protected:
+  protected:
     void SetUp() override {
         TableTest::SetUp();
         ASSERT_TRUE(m_table.Create());
@@ -130,7 +130,7 @@ TEST_F(DataTableTest, CreateOnAnExistingTableKeepsItsRecords) {
 
 // A table object whose sort orders cannot be stored: four declared plus the record-identifier order.
 class CTooManySortsTable : public CDataTable {
-public:
+  public:
     CTooManySortsTable() {
         InitializeNewRecordPropArray();
         for (WORD i = 0; i < 4; ++i) m_sorts[i] = CCeDBProp(i, CCeDBProp::Type_ULong);
@@ -139,12 +139,12 @@ public:
         SetTableName(CString(u"TWTestTable"));
     }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override {
         for (WORD i = 0; i < 4; ++i) m_defaults[i] = CCeDBProp(i, CCeDBProp::Type_ULong);
     }
 
-private:
+  private:
     CCeDBProp m_defaults[4];
     CCeDBProp m_sorts[4];
 };

@@ -90,7 +90,9 @@ struct AllTables {
 
 // Says once why the database cannot be used; the data library's own messages would otherwise repeat
 // for every table.
-void Report(const CString& message) { ShowMessageBox(message, CString(u"Termwise"), kMbOk | kMbIconExclamation); }
+void Report(const CString& message) {
+    ShowMessageBox(message, CString(u"Termwise"), kMbOk | kMbIconExclamation);
+}
 
 // The installation path plus a file name of the package, as this platform names the file.
 std::string InstalledFile(const char16_t* name) {
@@ -195,7 +197,8 @@ std::filesystem::path RunUpgrade() {
     const store::Error objectStore = store::CheckVolumeFile(device::ObjectStoreFile(), &why);
     if (objectStore != store::Error::kNone && objectStore != store::Error::kNotFound) {
         Report(CString("The data of the earlier version in " + device::ObjectStoreFile().string() +
-                       " could not be read (" + why + "); it was not moved, and the upgrade will be tried again."));
+                       " could not be read (" + why +
+                       "); it was not moved, and the upgrade will be tried again."));
         return {};
     }
     module::Handle upgrade = module::Load(path);
@@ -219,10 +222,11 @@ bool CreateChecked() {
     AllTables tables;
     CCeMount* mount = CDataTable::GetMount();
     // Only the first table of a process mounts; a later run (after a restore) mounts again itself.
-    if (!GetDatabasePath().IsEmpty() && !store::IsMounted(*mount->GetCeGuid())) mount->MountPath(GetDatabasePath());
+    if (!GetDatabasePath().IsEmpty() && !store::IsMounted(*mount->GetCeGuid()))
+        mount->MountPath(GetDatabasePath());
     if (!GetDatabasePath().IsEmpty() && !store::IsMounted(*mount->GetCeGuid())) {
-        Report(CString("The database " + GetDatabasePath().ToUtf8() + " cannot be used: " +
-                       store::LastErrorMessage() + ". It was left untouched."));
+        Report(CString("The database " + GetDatabasePath().ToUtf8() +
+                       " cannot be used: " + store::LastErrorMessage() + ". It was left untouched."));
         return false;
     }
     std::filesystem::path usedUpgrade;
@@ -292,7 +296,9 @@ extern "C" int DeleteDatabase() {
     return 1;
 }
 
-extern "C" int DllRegisterServer() { return CreateChecked() ? kSelfRegOk : kSelfRegFailed; }
+extern "C" int DllRegisterServer() {
+    return CreateChecked() ? kSelfRegOk : kSelfRegFailed;
+}
 
 extern "C" int DllUnregisterServer() {
     registry::DeleteKey(registry::Hive::kLocalMachine, kTodayItemKey);

@@ -289,7 +289,8 @@ TEST_F(LifecycleTest, ForeignOrDamagedDatabaseFilesAreLeftAloneAndNamed) {
         std::function<void(const std::filesystem::path&)> make;
         const char* reason;
     } cases[] = {
-        {"random bytes", [](const auto& p) { std::ofstream(p, std::ios::binary) << std::string(3000, '\x17'); },
+        {"random bytes",
+         [](const auto& p) { std::ofstream(p, std::ios::binary) << std::string(3000, '\x17'); },
          "not a database"},
         {"another program's file",
          [](const auto& p) {
@@ -301,7 +302,8 @@ TEST_F(LifecycleTest, ForeignOrDamagedDatabaseFilesAreLeftAloneAndNamed) {
          },
          "not a volume"},
         {"a truncated volume",
-         [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 3); }, "malformed"},
+         [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 3); },
+         "malformed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

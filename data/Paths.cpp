@@ -21,7 +21,8 @@ const char16_t kAppKey[] = u"Software\\Termwise";
 CString ReadAppValue(const char16_t* name) {
     registry::Key key;
     CString value;
-    if (registry::OpenKey(registry::Hive::kCurrentUser, kAppKey, &key)) registry::ReadString(key, name, &value);
+    if (registry::OpenKey(registry::Hive::kCurrentUser, kAppKey, &key))
+        registry::ReadString(key, name, &value);
     return value;
 }
 
@@ -57,7 +58,9 @@ CString GetDatabasePath() {
     return CString((device::Root() / path).string());
 }
 
-double GetProgramVersion() { return 1.95; }
+double GetProgramVersion() {
+    return 1.95;
+}
 
 std::int32_t GetDeviceDatabasePath(std::uint32_t, const std::uint8_t*, std::uint32_t* outSize,
                                    std::uint8_t** out, void*) {
@@ -77,4 +80,6 @@ std::int32_t GetDeviceProgramVersion(std::uint32_t, const std::uint8_t*, std::ui
     return HandOver(bytes, sizeof bytes, outSize, out);
 }
 
-void FreeDeviceBuffer(std::uint8_t* buffer) { std::free(buffer); }
+void FreeDeviceBuffer(std::uint8_t* buffer) {
+    std::free(buffer);
+}

@@ -36,7 +36,7 @@ std::vector<std::uint8_t> CallDevice(DeviceFunction function) {
 }
 
 class PathsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { std::filesystem::remove(device::RegistryFile()); }
 };
 

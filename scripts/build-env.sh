@@ -6,9 +6,10 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/termwise-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # Paths below the checkout are hashed relative to it, so a clone elsewhere reuses the optimized builds.
 export CCACHE_BASEDIR=$termwise_checkout
-# Objects with debug info are kept per build folder (ccache's default), because their debug info names
-# the folder they were compiled in: a debugger must find this checkout's sources, not another clone's.
-unset CCACHE_NOHASHDIR
+# The build writes paths below the checkout relative to it into debug info and __FILE__ (see
+# CMakeLists.txt), so objects do not depend on where the checkout lives and every clone and worktree
+# shares the cache. Start gdb from the checkout's top folder so it finds the sources.
+export CCACHE_NOHASHDIR=1
 
 termwise_jobs=${TERMWISE_JOBS:-$(nproc)}
 

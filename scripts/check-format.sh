@@ -9,10 +9,8 @@ if [[ ${1:-} == --fix ]]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-bad=()
-for file in "${files[@]}"; do
-  clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || bad+=("$file")
-done
+# One clang-format run over all files; it names each file it would change in its warnings.
+mapfile -t bad < <(clang-format --dry-run --Werror "${files[@]}" 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
 if [[ ${#bad[@]} -gt 0 ]]; then
   printf 'not formatted as .clang-format says: %s\n' "${bad[@]}"
   echo "check-format: ${#bad[@]} file(s); scripts/check-format.sh --fix formats them"

@@ -11,8 +11,8 @@ extern "C" {
 // the current ones. A reference to a record that was not copied becomes 0, except that a course's
 // building becomes all bits set, and that the owner of a time slot, the chosen course and coursework
 // type of the application state and the linked record of an Outlook link keep their old value. Copies
-// always get new record identifiers. Does nothing when the old buildings table does not exist (nothing to upgrade, or
-// already upgraded) or when the database itself lives in the object store. All of it is one transaction
-// of the store. Always 1.
+// always get new record identifiers. Does nothing when the old buildings table does not exist (nothing to
+// upgrade, or already upgraded) or when the database itself lives in the object store. All of it is one
+// transaction of the store. Always 1.
 int UpgradeDatabase();
 }

@@ -8,8 +8,14 @@ std::optional<double> g_fixedNow;
 
 }  // namespace
 
-double ClockNow() { return g_fixedNow ? *g_fixedNow : datetime::Now(); }
+double ClockNow() {
+    return g_fixedNow ? *g_fixedNow : datetime::Now();
+}
 
-double ClockToday() { return datetime::DatePart(ClockNow()); }
+double ClockToday() {
+    return datetime::DatePart(ClockNow());
+}
 
-void SetClockForTesting(std::optional<double> now) { g_fixedNow = now; }
+void SetClockForTesting(std::optional<double> now) {
+    g_fixedNow = now;
+}

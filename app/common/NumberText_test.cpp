@@ -21,7 +21,8 @@ TEST_P(ParseNumberTextTest, ReadsAsTheEditsTypeIt) {
 INSTANTIATE_TEST_SUITE_P(Texts, ParseNumberTextTest,
                          testing::Values(ReadCase{"0", 0}, ReadCase{"42", 42}, ReadCase{"-17", -17},
                                          ReadCase{"1.5", 1.5}, ReadCase{"-0.5", -0.5}, ReadCase{"3.", 3},
-                                         ReadCase{".25", 0.25}, ReadCase{"-.5", -0.5}, ReadCase{"007.010", 7.01},
+                                         ReadCase{".25", 0.25}, ReadCase{"-.5", -0.5},
+                                         ReadCase{"007.010", 7.01},
                                          ReadCase{"123456789012", 123456789012.0}));
 
 struct ValidCase {

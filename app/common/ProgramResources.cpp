@@ -24,4 +24,6 @@ CString LoadResString(unsigned id) {
     return module::LoadStringResource(g_resourceLibrary, id);
 }
 
-module::Handle ResourceLibraryHandle() { return g_resourceLibrary; }
+module::Handle ResourceLibraryHandle() {
+    return g_resourceLibrary;
+}

@@ -4,7 +4,7 @@
 #include "CString.h"
 
 class CTokenizer {
-public:
+  public:
     CTokenizer() = default;
     CTokenizer(const CString& text, const CString& delimiter) : m_remaining(text), m_delimiter(delimiter) {}
 
@@ -19,7 +19,7 @@ public:
     // Empty once nothing remains.
     CString NextToken();
 
-private:
+  private:
     CString m_remaining;
     CString m_delimiter;
 };

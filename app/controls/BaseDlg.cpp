@@ -31,7 +31,9 @@ CBaseDlg::CBaseDlg(QWidget* parent) : QDialog(parent ? parent : AfxGetMainWnd())
     setAutoFillBackground(true);
 }
 
-CBaseDlg::~CBaseDlg() { qApp->removeEventFilter(this); }
+CBaseDlg::~CBaseDlg() {
+    qApp->removeEventFilter(this);
+}
 
 int CBaseDlg::DoModal() {
     setModal(true);
@@ -88,7 +90,8 @@ BOOL CBaseDlg::OnInitDialog() {
     m_commandBar = new ui::CommandBar(this, this);
     std::vector<ui::CommandBar::Button> buttons;
     if (m_ownButtons) {
-        buttons.emplace_back(kIdOk, style()->standardIcon(QStyle::SP_DialogSaveButton), LoadResString(kIdsOk));
+        buttons.emplace_back(kIdOk, style()->standardIcon(QStyle::SP_DialogSaveButton),
+                             LoadResString(kIdsOk));
         buttons.emplace_back(kIdCancel, style()->standardIcon(QStyle::SP_DialogDiscardButton),
                              LoadResString(kIdsCancel));
     }
@@ -100,9 +103,13 @@ BOOL CBaseDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CBaseDlg::OnOK() { QDialog::done(kIdOk); }
+void CBaseDlg::OnOK() {
+    QDialog::done(kIdOk);
+}
 
-void CBaseDlg::OnCancel() { QDialog::done(kIdCancel); }
+void CBaseDlg::OnCancel() {
+    QDialog::done(kIdCancel);
+}
 
 void CBaseDlg::OnCommand(int id) {
     switch (id) {

@@ -22,7 +22,7 @@ class CommandBar;
 
 class CBaseDlg : public QDialog, public ui::ICommandTarget {
     Q_OBJECT
-public:
+  public:
     // Results of DoModal, as the handheld numbers them.
     static constexpr int kIdOk = 1;
     static constexpr int kIdCancel = 2;
@@ -72,7 +72,7 @@ public:
     void reject() override { OnCancel(); }
     void setVisible(bool visible) override;
 
-protected:
+  protected:
     // Runs once, when the dialog is first shown: the title strip, CreateControls, then the command bar.
     virtual BOOL OnInitDialog();
     // End the dialog with kIdOk and kIdCancel; derived dialogs save or refuse before calling these.
@@ -98,7 +98,7 @@ protected:
     BOOL m_ownButtons = 1;
     BOOL m_headerShown = 1;
 
-private:
+  private:
     void PlaceOverMainWindow();
     void UpdateButtonsWhenIdle();
 

@@ -22,7 +22,7 @@
 namespace {
 
 class TestDlg : public CBaseDlg {
-public:
+  public:
     TestDlg(BOOL ownButtons = 1, BOOL headerShown = 1) {
         m_ownButtons = ownButtons;
         m_headerShown = headerShown;
@@ -32,7 +32,7 @@ public:
     QLineEdit* edit = nullptr;
     QPushButton* button = nullptr;
 
-protected:
+  protected:
     void CreateControls() override {
         edit = new QLineEdit(this);
         button = new QPushButton(QStringLiteral("Keep"), this);
@@ -47,7 +47,7 @@ protected:
 
 // Records what the dialogs would have started instead of starting the help viewer.
 class BaseDlgTest : public ::testing::Test, public termwise_testing::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         ui::SetHelpLauncher([this](const CString& commandLine) {
             launched.push_back(commandLine.ToUtf8());
@@ -90,8 +90,9 @@ TEST_P(BaseDlgButtons, CommandBarOffersOwnButtonsAndHelpAsConfigured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BaseDlgButtons,
-                         ::testing::Values(ButtonCase{1, u"CourseDlg", true, true}, ButtonCase{1, u"", true, false},
-                                           ButtonCase{0, u"", false, false}, ButtonCase{0, u"About", false, true}));
+                         ::testing::Values(ButtonCase{1, u"CourseDlg", true, true},
+                                           ButtonCase{1, u"", true, false}, ButtonCase{0, u"", false, false},
+                                           ButtonCase{0, u"About", false, true}));
 
 class BaseDlgEnd : public BaseDlgTest, public ::testing::WithParamInterface<int> {};
 
@@ -210,8 +211,8 @@ TEST_P(HeaderStripLook, RedOnlyWhenAwareInWhatIfMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeaderStripLook,
-                         ::testing::Values(StripCase{1, 1, true}, StripCase{0, 1, false}, StripCase{1, 0, false},
-                                           StripCase{0, 0, false}));
+                         ::testing::Values(StripCase{1, 1, true}, StripCase{0, 1, false},
+                                           StripCase{1, 0, false}, StripCase{0, 0, false}));
 
 TEST_F(BaseDlgTest, EndingWhatIfFromStripTurnsModeOffAndTellsDialog) {
     CWhatIfState::Instance().SetActive(TRUE);

@@ -40,12 +40,15 @@ void CCheckList::Flip(int index) {
 
 void CCheckList::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && point.x() - DrawingRect().left() < kRowHeight + 2) Flip(HitTest(point));
+    if (event->button() == Qt::LeftButton && point.x() - DrawingRect().left() < kRowHeight + 2)
+        Flip(HitTest(point));
     COwnerDrawList::mousePressEvent(event);
 }
 
 void CCheckList::keyPressEvent(QKeyEvent* event) {
     // Space is the keyboard's tap on the selected row's box.
-    if (event->key() == Qt::Key_Space) Flip(GetSelected());
-    else COwnerDrawList::keyPressEvent(event);
+    if (event->key() == Qt::Key_Space)
+        Flip(GetSelected());
+    else
+        COwnerDrawList::keyPressEvent(event);
 }

@@ -15,7 +15,7 @@ struct CheckListRow {
 
 class CCheckList : public COwnerDrawList {
     Q_OBJECT
-public:
+  public:
     static constexpr short kRowHeight = 20;
 
     explicit CCheckList(QWidget* parent = nullptr) : COwnerDrawList(parent) {}
@@ -23,14 +23,14 @@ public:
     std::vector<CheckListRow>& Rows() { return m_rows; }
     const std::vector<CheckListRow>& Rows() const { return m_rows; }
 
-protected:
+  protected:
     short GetRowHeight() const override { return kRowHeight; }
     short GetRowCount() const override { return static_cast<short>(m_rows.size()); }
     void DrawRow(QPainter& painter, int index, bool selected, const QRect& rect) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void Flip(int index);
 
     std::vector<CheckListRow> m_rows;

@@ -12,6 +12,10 @@ QPointer<QWidget>& MainWnd() {
 
 }  // namespace
 
-QWidget* AfxGetMainWnd() { return MainWnd().data(); }
+QWidget* AfxGetMainWnd() {
+    return MainWnd().data();
+}
 
-void AfxSetMainWnd(QWidget* window) { MainWnd() = window; }
+void AfxSetMainWnd(QWidget* window) {
+    MainWnd() = window;
+}

@@ -6,14 +6,14 @@
 #include "Types.h"
 
 class CCmdTarget {
-public:
+  public:
     // Carries out command `id`; TRUE when this object handles it, FALSE to pass it on.
     virtual BOOL OnCmdMsg(int id) { return FALSE; }
     // Decides the state of the item of `cmdUI`; TRUE when this object handles that command (the item
     // is then enabled unless the handler disabled it), FALSE to pass it on.
     virtual BOOL OnUpdateCmdMsg(ui::CmdUI& cmdUI) { return FALSE; }
 
-protected:
+  protected:
     ~CCmdTarget() = default;
 };
 

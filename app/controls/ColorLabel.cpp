@@ -19,20 +19,32 @@ BOOL CColorLabel::Create(const CString& text, DWORD style, const QRect& rect, QW
     SetText(text);
     Qt::Alignment vertical = (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
     switch (style & SS_TYPEMASK) {
-        case SS_CENTER: setAlignment(Qt::AlignHCenter | vertical); break;
-        case SS_RIGHT: setAlignment(Qt::AlignRight | vertical); break;
-        default: setAlignment(Qt::AlignLeft | vertical); break;
+        case SS_CENTER:
+            setAlignment(Qt::AlignHCenter | vertical);
+            break;
+        case SS_RIGHT:
+            setAlignment(Qt::AlignRight | vertical);
+            break;
+        default:
+            setAlignment(Qt::AlignLeft | vertical);
+            break;
     }
     if (style & WS_BORDER) setFrameShape(QFrame::Box);
     ui::ApplyWindowStyle(this, style, rect);
     return TRUE;
 }
 
-int CColorLabel::GetDlgCtrlID() const { return ui::GetControlId(this); }
+int CColorLabel::GetDlgCtrlID() const {
+    return ui::GetControlId(this);
+}
 
-void CColorLabel::SetText(const CString& text) { setText(ui::ToQString(text)); }
+void CColorLabel::SetText(const CString& text) {
+    setText(ui::ToQString(text));
+}
 
-CString CColorLabel::GetText() const { return ui::FromQString(text()); }
+CString CColorLabel::GetText() const {
+    return ui::FromQString(text());
+}
 
 void CColorLabel::SetBkColor(COLORREF color) {
     m_color = color;

@@ -10,7 +10,7 @@
 
 class CColorLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit CColorLabel(QWidget* parent = nullptr);
 
     // Makes the label a child of `parent` with id `id` at `rect`, showing `text` as plain text (no
@@ -27,7 +27,7 @@ public:
     COLORREF GetBkColor() const { return m_color; }
     void SetListener(ILabelListener* listener) { m_listener = listener; }
 
-private:
+  private:
     void OnHeld(const QPoint& pos);
 
     COLORREF m_color = RGB(255, 255, 255);

@@ -21,8 +21,10 @@ using termwise_testing::WaitFor;
 
 class ControlsTest : public testing::Test,
                      public termwise_testing::WithQtApp,
-                     public IButtonListener, public IComboListener, public ILabelListener {
-protected:
+                     public IButtonListener,
+                     public IComboListener,
+                     public ILabelListener {
+  protected:
     void SetUp() override {
         termwise_testing::QtApp();
         window.resize(300, 200);
@@ -129,7 +131,7 @@ TEST_F(ControlsTest, DayToggleFlipsOnTapAndPaintsItsState) {
 
 // A resource module that counts its lookups and holds PNG pictures made on the fly.
 class CountingModule : public ui::ResourceModule {
-public:
+  public:
     std::optional<QByteArray> FindResource(unsigned id, const CString& type) const override {
         ++lookups;
         auto it = images.find(id);

@@ -21,7 +21,9 @@ BOOL CDayToggle::Create(const CString& text, DWORD style, const QRect& rect, QWi
     return TRUE;
 }
 
-int CDayToggle::GetDlgCtrlID() const { return ui::GetControlId(this); }
+int CDayToggle::GetDlgCtrlID() const {
+    return ui::GetControlId(this);
+}
 
 void CDayToggle::SetText(const CString& text) {
     m_text = text;
@@ -61,6 +63,8 @@ void CDayToggle::mousePressEvent(QMouseEvent* event) {
 
 void CDayToggle::keyPressEvent(QKeyEvent* event) {
     // The keyboard's way of tapping it.
-    if (event->key() == Qt::Key_Space) SetPressed(!m_pressed);
-    else QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Space)
+        SetPressed(!m_pressed);
+    else
+        QWidget::keyPressEvent(event);
 }

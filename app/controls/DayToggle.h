@@ -9,7 +9,7 @@
 
 class CDayToggle : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CDayToggle(QWidget* parent = nullptr);
 
     // Makes the toggle a child of `parent` with id `id` at `rect`, showing `text`. Style bits:
@@ -26,12 +26,12 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     CString m_text;
     int m_pressed = 0;
     bool m_border = false;

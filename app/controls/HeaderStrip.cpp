@@ -54,9 +54,13 @@ void CHeaderStrip::SetWhatIfAware(BOOL aware) {
     update();
 }
 
-BOOL CHeaderStrip::IsRed() const { return m_whatIfAware && CWhatIfState::Instance().IsActive(); }
+BOOL CHeaderStrip::IsRed() const {
+    return m_whatIfAware && CWhatIfState::Instance().IsActive();
+}
 
-QMenu* CHeaderStrip::GetOpenMenu() const { return m_menu && m_menu->isVisible() ? m_menu : nullptr; }
+QMenu* CHeaderStrip::GetOpenMenu() const {
+    return m_menu && m_menu->isVisible() ? m_menu : nullptr;
+}
 
 void CHeaderStrip::paintEvent(QPaintEvent*) {
     StripDrawing& drawing = Drawing();

@@ -12,7 +12,7 @@ class QMenu;
 
 class CHeaderStrip : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The command the strip sends its dialog (through ui::ICommandTarget) after ending what-if mode.
     static constexpr int kIdWhatIfEnded = 1054;
     // The picture at the strip's right end, from the program file itself.
@@ -39,11 +39,11 @@ public:
     // to the parent dialog.
     void OnWhatIfEnded();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     BOOL m_whatIfAware = 0;
     CString m_text;
     QMenu* m_menu = nullptr;

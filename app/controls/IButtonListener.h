@@ -2,9 +2,9 @@
 #pragma once
 
 class IButtonListener {
-public:
+  public:
     virtual void OnButtonClicked(int controlId) = 0;
 
-protected:
+  protected:
     ~IButtonListener() = default;
 };

@@ -2,9 +2,9 @@
 #pragma once
 
 class IComboListener {
-public:
+  public:
     virtual void OnComboSelChange(int selectedIndex, int controlId) = 0;
 
-protected:
+  protected:
     ~IComboListener() = default;
 };

@@ -2,10 +2,10 @@
 #pragma once
 
 class IEditListener {
-public:
+  public:
     virtual void OnEditSetFocus(int controlId) = 0;
     virtual void OnEditKillFocus(int controlId) = 0;
 
-protected:
+  protected:
     ~IEditListener() = default;
 };

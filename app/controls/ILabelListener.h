@@ -2,9 +2,9 @@
 #pragma once
 
 class ILabelListener {
-public:
+  public:
     virtual void OnLabelContextMenu(int x, int y, int controlId) = 0;
 
-protected:
+  protected:
     ~ILabelListener() = default;
 };

@@ -4,7 +4,7 @@
 #include "Types.h"
 
 class IListListener {
-public:
+  public:
     // The selection became `index` (-1: none); `byUser` is nonzero for a tap or drag, zero when the
     // owner set it or a recompute cleared it.
     virtual void OnSelChange(int index, BOOL byUser, int listId) = 0;
@@ -14,6 +14,6 @@ public:
     // (already reported through OnSelChange), x and y are screen coordinates.
     virtual void OnContextMenu(int index, int x, int y, int listId) = 0;
 
-protected:
+  protected:
     ~IListListener() = default;
 };

@@ -60,8 +60,10 @@ void CInlineEditor::OnCancel() {
 }
 
 void CInlineEditor::OnButtonClicked(int controlId) {
-    if (controlId == kOkId) OnOK();
-    else if (controlId == kCancelId) OnCancel();
+    if (controlId == kOkId)
+        OnOK();
+    else if (controlId == kCancelId)
+        OnCancel();
 }
 
 void CInlineEditor::paintEvent(QPaintEvent*) {
@@ -84,8 +86,13 @@ void CInlineEditor::keyPressEvent(QKeyEvent* event) {
     // Keys the fields leave alone: Return confirms, Escape cancels, as OK and Cancel would.
     switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: OnOK(); return;
-        case Qt::Key_Escape: OnCancel(); return;
-        default: QWidget::keyPressEvent(event);
+        case Qt::Key_Enter:
+            OnOK();
+            return;
+        case Qt::Key_Escape:
+            OnCancel();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
     }
 }

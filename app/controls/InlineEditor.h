@@ -11,7 +11,7 @@
 
 class CInlineEditor : public QWidget, protected IButtonListener {
     Q_OBJECT
-public:
+  public:
     static constexpr int kOkId = 1;
     static constexpr int kCancelId = 2;
 
@@ -36,7 +36,7 @@ public:
     CNotifyButton& GetOkButton() { return m_ok; }
     CNotifyButton& GetCancelButton() { return m_cancel; }
 
-protected:
+  protected:
     // Reads the fields into the editor's item and returns it (the item stays the editor's).
     virtual void* Commit() = 0;
     // Places the fields in an editor `width` by `height` pixels.
@@ -53,7 +53,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     IEditorListener* m_listener = nullptr;
     int m_editorId = 0;
     CNotifyButton m_ok;

@@ -31,14 +31,18 @@ BOOL CMultiLineEdit::Create(DWORD style, const QRect& rect, QWidget* parent, int
     return TRUE;
 }
 
-int CMultiLineEdit::GetDlgCtrlID() const { return ui::GetControlId(this); }
+int CMultiLineEdit::GetDlgCtrlID() const {
+    return ui::GetControlId(this);
+}
 
 void CMultiLineEdit::SetLimitText(int count) {
     m_limit = count;
     EnforceLimit(0, document()->characterCount());
 }
 
-void CMultiLineEdit::SetText(const CString& text) { setPlainText(ui::ToQString(text)); }
+void CMultiLineEdit::SetText(const CString& text) {
+    setPlainText(ui::ToQString(text));
+}
 
 void CMultiLineEdit::EnforceLimit(int position, int added) {
     if (m_limit <= 0) return;
@@ -55,10 +59,17 @@ void CMultiLineEdit::EnforceLimit(int position, int added) {
 
 void CMultiLineEdit::OnCommand(int id) {
     switch (id) {
-        case kCmdCopy: copy(); break;
-        case kCmdCut: cut(); break;
-        case kCmdPaste: paste(); break;
-        default: break;
+        case kCmdCopy:
+            copy();
+            break;
+        case kCmdCut:
+            cut();
+            break;
+        case kCmdPaste:
+            paste();
+            break;
+        default:
+            break;
     }
 }
 
@@ -73,4 +84,6 @@ void CMultiLineEdit::focusOutEvent(QFocusEvent* event) {
     if (m_listener) m_listener->OnEditKillFocus(GetDlgCtrlID());
 }
 
-CString TextOf(const CMultiLineEdit& edit) { return ui::FromQString(edit.toPlainText()); }
+CString TextOf(const CMultiLineEdit& edit) {
+    return ui::FromQString(edit.toPlainText());
+}

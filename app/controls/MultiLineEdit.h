@@ -10,7 +10,7 @@
 
 class CMultiLineEdit : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit CMultiLineEdit(QWidget* parent = nullptr);
 
     // Makes the edit a child of `parent` with id `id` at `rect`. Style bits: WS_VISIBLE, WS_DISABLED,
@@ -27,11 +27,11 @@ public:
     // Copy (1025), Paste (1026) or Cut (1027) on the current selection.
     void OnCommand(int id);
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void EnforceLimit(int position, int added);
 
     IEditListener* m_listener = nullptr;

@@ -21,17 +21,29 @@ BOOL CNotifyButton::Create(const CString& text, DWORD style, const QRect& rect, 
     setText(ui::ToQString(text));
     const bool pushLike = (style & BS_PUSHLIKE) != 0;
     switch (style & BS_TYPEMASK) {
-        case BS_CHECKBOX: SetKind(kCheckBox, false, pushLike); break;
-        case BS_AUTOCHECKBOX: SetKind(kCheckBox, true, pushLike); break;
-        case BS_RADIOBUTTON: SetKind(kRadio, false, pushLike); break;
-        case BS_AUTORADIOBUTTON: SetKind(kRadio, true, pushLike); break;
-        default: SetKind(kPush, true, false); break;
+        case BS_CHECKBOX:
+            SetKind(kCheckBox, false, pushLike);
+            break;
+        case BS_AUTOCHECKBOX:
+            SetKind(kCheckBox, true, pushLike);
+            break;
+        case BS_RADIOBUTTON:
+            SetKind(kRadio, false, pushLike);
+            break;
+        case BS_AUTORADIOBUTTON:
+            SetKind(kRadio, true, pushLike);
+            break;
+        default:
+            SetKind(kPush, true, false);
+            break;
     }
     ui::ApplyWindowStyle(this, style, rect);
     return TRUE;
 }
 
-int CNotifyButton::GetDlgCtrlID() const { return ui::GetControlId(this); }
+int CNotifyButton::GetDlgCtrlID() const {
+    return ui::GetControlId(this);
+}
 
 void CNotifyButton::SetKind(Kind kind, bool automatic, bool pushLike) {
     m_kind = kind;
@@ -71,13 +83,14 @@ QSize CNotifyButton::sizeHint() const {
     QStyleOptionButton option;
     InitBoxOption(&option);
     const bool box = m_kind == kCheckBox;
-    const int indicator = style()->pixelMetric(box ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
-                                               &option, this);
-    const int spacing = style()->pixelMetric(box ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
-                                             &option, this);
+    const int indicator = style()->pixelMetric(
+        box ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, &option, this);
+    const int spacing = style()->pixelMetric(
+        box ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, &option, this);
     const QSize textSize = fontMetrics().size(Qt::TextShowMnemonic, text());
     const QSize contents(indicator + spacing + textSize.width(), qMax(indicator, textSize.height()));
-    return style()->sizeFromContents(box ? QStyle::CT_CheckBox : QStyle::CT_RadioButton, &option, contents, this);
+    return style()->sizeFromContents(box ? QStyle::CT_CheckBox : QStyle::CT_RadioButton, &option, contents,
+                                     this);
 }
 
 void CNotifyButton::paintEvent(QPaintEvent* event) {

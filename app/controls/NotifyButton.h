@@ -12,7 +12,7 @@
 
 class CNotifyButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     enum Kind { kPush, kCheckBox, kRadio };
 
     explicit CNotifyButton(QWidget* parent = nullptr);
@@ -38,11 +38,11 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void nextCheckState() override;
 
-private:
+  private:
     void SetKind(Kind kind, bool automatic, bool pushLike);
     void InitBoxOption(class QStyleOptionButton* option) const;
 

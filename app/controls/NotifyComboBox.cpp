@@ -18,7 +18,9 @@ BOOL CNotifyComboBox::Create(DWORD style, const QRect& rect, QWidget* parent, in
     return TRUE;
 }
 
-int CNotifyComboBox::GetDlgCtrlID() const { return ui::GetControlId(this); }
+int CNotifyComboBox::GetDlgCtrlID() const {
+    return ui::GetControlId(this);
+}
 
 int CNotifyComboBox::AddString(const CString& text) {
     addItem(ui::ToQString(text));

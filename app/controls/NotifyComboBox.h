@@ -9,7 +9,7 @@
 
 class CNotifyComboBox : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit CNotifyComboBox(QWidget* parent = nullptr);
 
     // Makes the box a child of `parent` with id `id` at `rect`. Style bits: WS_VISIBLE, WS_DISABLED;
@@ -38,6 +38,6 @@ public:
     // The index of the first entry whose text equals `text` ignoring case, or -1.
     int FindStringExact(const CString& text) const;
 
-private:
+  private:
     IComboListener* m_listener = nullptr;
 };

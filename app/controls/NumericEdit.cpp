@@ -21,13 +21,13 @@ namespace {
 
 // Judges every change of the text as a whole, so typing, pasting and dropping follow one rule.
 class NumberValidator : public QValidator {
-public:
+  public:
     NumberValidator(bool allowPoint, QObject* parent) : QValidator(parent), m_allowPoint(allowPoint) {}
     State validate(QString& input, int&) const override {
         return IsValidNumberText(ui::FromQString(input), m_allowPoint) ? Acceptable : Invalid;
     }
 
-private:
+  private:
     bool m_allowPoint;
 };
 
@@ -41,15 +41,19 @@ BOOL CNumericEdit::Create(DWORD style, const QRect& rect, QWidget* parent, int i
     setParent(parent);
     ui::SetControlId(this, id, "edit");
     setFrame((style & WS_BORDER) != 0);
-    if (style & ES_RIGHT) setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    else if (style & ES_CENTER) setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    if (style & ES_RIGHT)
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    else if (style & ES_CENTER)
+        setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     setReadOnly((style & ES_READONLY) != 0);
     if (style & ES_PASSWORD) setEchoMode(QLineEdit::Password);
     ui::ApplyWindowStyle(this, style, rect);
     return TRUE;
 }
 
-int CNumericEdit::GetDlgCtrlID() const { return ui::GetControlId(this); }
+int CNumericEdit::GetDlgCtrlID() const {
+    return ui::GetControlId(this);
+}
 
 void CNumericEdit::SetMode(int mode) {
     m_mode = mode;
@@ -62,17 +66,26 @@ bool CNumericEdit::CanPaste() const {
     if (m_mode == kModeText) return true;
     const QString clip = QApplication::clipboard()->text();
     QString result = text();
-    if (hasSelectedText()) result.replace(selectionStart(), selectedText().size(), clip);
-    else result.insert(cursorPosition(), clip);
+    if (hasSelectedText())
+        result.replace(selectionStart(), selectedText().size(), clip);
+    else
+        result.insert(cursorPosition(), clip);
     return IsValidNumberText(ui::FromQString(result), m_mode == kModeDecimal);
 }
 
 void CNumericEdit::OnCommand(int id) {
     switch (id) {
-        case kCmdCopy: copy(); break;
-        case kCmdCut: cut(); break;
-        case kCmdPaste: paste(); break;
-        default: break;
+        case kCmdCopy:
+            copy();
+            break;
+        case kCmdCut:
+            cut();
+            break;
+        case kCmdPaste:
+            paste();
+            break;
+        default:
+            break;
     }
 }
 
@@ -129,4 +142,6 @@ void ShowWholeNumber(CNumericEdit& edit, int value) {
     edit.setText(ui::ToQString(CString::FormatText(u"%d", value)));
 }
 
-CString TextOf(const CNumericEdit& edit) { return ui::FromQString(edit.text()); }
+CString TextOf(const CNumericEdit& edit) {
+    return ui::FromQString(edit.text());
+}

@@ -10,7 +10,7 @@
 
 class CNumericEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     enum Mode { kModeText = 0, kModeDecimal = 1, kModeWhole = 2 };
 
     explicit CNumericEdit(QWidget* parent = nullptr);
@@ -35,13 +35,13 @@ public:
     // Copy (1025), Paste (1026) or Cut (1027) on the current selection.
     void OnCommand(int id);
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void OnHeld(const QPoint& pos);
 
     IEditListener* m_listener = nullptr;

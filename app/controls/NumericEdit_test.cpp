@@ -18,7 +18,7 @@ namespace {
 using termwise_testing::WaitFor;
 
 class NumericEditTest : public testing::Test, public termwise_testing::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         termwise_testing::QtApp();
         window.resize(200, 100);
@@ -38,7 +38,8 @@ protected:
         QTest::mousePress(&edit, Qt::RightButton, {}, QPoint(5, 5));
         QTest::mouseRelease(&edit, Qt::RightButton, {}, QPoint(5, 5));
         QMenu* menu = nullptr;
-        WaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 300);
+        WaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                300);
         std::vector<std::string> entries;
         if (!menu) return entries;
         for (QAction* action : menu->actions()) entries.push_back(action->text().toStdString());
@@ -63,17 +64,16 @@ TEST_P(NumericEditTypingTest, KeepsOnlyWhatTheModeAllows) {
     EXPECT_EQ(Text(), GetParam().result) << "mode " << GetParam().mode << " keys " << GetParam().keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, NumericEditTypingTest,
-    testing::Values(TypeCase{CNumericEdit::kModeText, "ab 1.2.-", "ab 1.2.-"},
-                    TypeCase{CNumericEdit::kModeDecimal, "1.5", "1.5"},
-                    TypeCase{CNumericEdit::kModeDecimal, "1.5.2", "1.52"},
-                    TypeCase{CNumericEdit::kModeDecimal, "-3x.2", "-3.2"},
-                    TypeCase{CNumericEdit::kModeDecimal, "--4", "-4"},
-                    // A minus only at the front: "5-" would read as a different number.
-                    TypeCase{CNumericEdit::kModeDecimal, "5-", "5"},
-                    TypeCase{CNumericEdit::kModeWhole, "-12.5", "-125"},
-                    TypeCase{CNumericEdit::kModeWhole, "7e", "7"}));
+INSTANTIATE_TEST_SUITE_P(Modes, NumericEditTypingTest,
+                         testing::Values(TypeCase{CNumericEdit::kModeText, "ab 1.2.-", "ab 1.2.-"},
+                                         TypeCase{CNumericEdit::kModeDecimal, "1.5", "1.5"},
+                                         TypeCase{CNumericEdit::kModeDecimal, "1.5.2", "1.52"},
+                                         TypeCase{CNumericEdit::kModeDecimal, "-3x.2", "-3.2"},
+                                         TypeCase{CNumericEdit::kModeDecimal, "--4", "-4"},
+                                         // A minus only at the front: "5-" would read as a different number.
+                                         TypeCase{CNumericEdit::kModeDecimal, "5-", "5"},
+                                         TypeCase{CNumericEdit::kModeWhole, "-12.5", "-125"},
+                                         TypeCase{CNumericEdit::kModeWhole, "7e", "7"}));
 
 TEST_F(NumericEditTest, PointCanBeTypedAgainAfterBackspace) {
     edit.SetMode(CNumericEdit::kModeDecimal);
@@ -108,14 +108,13 @@ TEST_P(NumericEditPasteTest, PasteOfferedOnlyWhenTheResultIsANumber) {
     EXPECT_EQ(Text(), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clips, NumericEditPasteTest,
-    testing::Values(PasteCase{CNumericEdit::kModeText, "", "12a", true, "12a"},
-                    PasteCase{CNumericEdit::kModeDecimal, "", "12a", false, ""},
-                    PasteCase{CNumericEdit::kModeDecimal, "1", "2.5", true, "12.5"},
-                    PasteCase{CNumericEdit::kModeDecimal, "1.", "5.", false, "1."},
-                    PasteCase{CNumericEdit::kModeWhole, "", "-40", true, "-40"},
-                    PasteCase{CNumericEdit::kModeWhole, "", "4.0", false, ""}));
+INSTANTIATE_TEST_SUITE_P(Clips, NumericEditPasteTest,
+                         testing::Values(PasteCase{CNumericEdit::kModeText, "", "12a", true, "12a"},
+                                         PasteCase{CNumericEdit::kModeDecimal, "", "12a", false, ""},
+                                         PasteCase{CNumericEdit::kModeDecimal, "1", "2.5", true, "12.5"},
+                                         PasteCase{CNumericEdit::kModeDecimal, "1.", "5.", false, "1."},
+                                         PasteCase{CNumericEdit::kModeWhole, "", "-40", true, "-40"},
+                                         PasteCase{CNumericEdit::kModeWhole, "", "4.0", false, ""}));
 
 TEST_F(NumericEditTest, HoldOffersCopyCutPasteAndTheyWork) {
     edit.SetMode(CNumericEdit::kModeDecimal);
@@ -171,7 +170,7 @@ TEST_F(NumericEditTest, ReadsAndShowsNumbers) {
 }
 
 class FocusRecorder : public IEditListener {
-public:
+  public:
     void OnEditSetFocus(int id) override { events.push_back("in " + std::to_string(id)); }
     void OnEditKillFocus(int id) override { events.push_back("out " + std::to_string(id)); }
     std::vector<std::string> events;

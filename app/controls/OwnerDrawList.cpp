@@ -12,7 +12,8 @@
 #include "TapAndHold.h"
 #include "WindowStyles.h"
 
-COwnerDrawList::COwnerDrawList(QWidget* parent) : QWidget(parent), m_scrollBar(new QScrollBar(Qt::Vertical, this)) {
+COwnerDrawList::COwnerDrawList(QWidget* parent)
+    : QWidget(parent), m_scrollBar(new QScrollBar(Qt::Vertical, this)) {
     ui::SetControlId(m_scrollBar, 1, "listScrollBar");
     m_scrollBar->hide();
     m_scrollBar->setGeometry(QRect());
@@ -49,7 +50,9 @@ void COwnerDrawList::FillRow(QPainter& painter, int index, bool selected, const 
     painter.setPen(selected ? palette().color(QPalette::HighlightedText) : QColor(Qt::black));
 }
 
-QRect COwnerDrawList::ClientRect() const { return m_border ? rect().adjusted(1, 1, -1, -1) : rect(); }
+QRect COwnerDrawList::ClientRect() const {
+    return m_border ? rect().adjusted(1, 1, -1, -1) : rect();
+}
 
 QRect COwnerDrawList::DrawingRect() const {
     QRect area = ClientRect();
@@ -197,8 +200,10 @@ void COwnerDrawList::wheelEvent(QWheelEvent* event) {
 
 void COwnerDrawList::EnsureVisible(int index) {
     if (index < 0 || !m_scrollShown) return;
-    if (index < m_top) m_scrollBar->setValue(index);
-    else if (index >= m_top + m_visibleRows) m_scrollBar->setValue(index - m_visibleRows + 1);
+    if (index < m_top)
+        m_scrollBar->setValue(index);
+    else if (index >= m_top + m_visibleRows)
+        m_scrollBar->setValue(index - m_visibleRows + 1);
 }
 
 void COwnerDrawList::keyPressEvent(QKeyEvent* event) {
@@ -209,7 +214,8 @@ void COwnerDrawList::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Down: {
             if (count == 0) break;
             const int step = event->key() == Qt::Key_Up ? -1 : 1;
-            const int next = m_selected < 0 ? (step > 0 ? 0 : count - 1) : qBound(0, m_selected + step, count - 1);
+            const int next =
+                m_selected < 0 ? (step > 0 ? 0 : count - 1) : qBound(0, m_selected + step, count - 1);
             EnsureVisible(next);
             SelectByUser(next, true);
             return;

@@ -12,7 +12,7 @@ class QScrollBar;
 
 class COwnerDrawList : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit COwnerDrawList(QWidget* parent = nullptr);
 
     // Makes the list a child of `parent` with id `listId` at `rect`. Style bits: WS_VISIBLE,
@@ -58,7 +58,7 @@ public:
     // pen to the matching text colour.
     void FillRow(QPainter& painter, int index, bool selected, const QRect& rect) const;
 
-protected:
+  protected:
     virtual short GetRowHeight() const = 0;
     virtual short GetRowCount() const = 0;
     virtual int GetScrollBarWidth() const { return 14; }
@@ -76,7 +76,7 @@ protected:
     QRect DrawingRect() const;
     void RepaintRow(int index);
 
-private:
+  private:
     QRect ClientRect() const;
     void OnScroll(int position);
     void OnHeld(const QPoint& pos);

@@ -17,11 +17,11 @@ using termwise_testing::WaitFor;
 
 // Rows 20 pixels high that paint their shade and remember which rows were drawn last.
 class TestList : public COwnerDrawList {
-public:
+  public:
     int rows = 0;
     std::vector<int> drawn;
 
-protected:
+  protected:
     short GetRowHeight() const override { return 20; }
     short GetRowCount() const override { return static_cast<short>(rows); }
     void DrawRow(QPainter& painter, int index, bool selected, const QRect& rect) override {
@@ -32,9 +32,10 @@ protected:
 
 // Writes each listener call as one readable line.
 class Recorder : public IListListener, public IEditorListener {
-public:
+  public:
     void OnSelChange(int index, BOOL byUser, int id) override {
-        calls.push_back("sel " + std::to_string(index) + (byUser ? " user" : " code") + " #" + std::to_string(id));
+        calls.push_back("sel " + std::to_string(index) + (byUser ? " user" : " code") + " #" +
+                        std::to_string(id));
     }
     void OnItemActivate(int index, int) override { calls.push_back("activate " + std::to_string(index)); }
     void OnContextMenu(int index, int x, int y, int) override {
@@ -53,7 +54,7 @@ public:
 using Calls = std::vector<std::string>;
 
 class OwnerDrawListTest : public testing::Test, public termwise_testing::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         termwise_testing::QtApp();
         window.resize(200, 300);
@@ -200,7 +201,7 @@ TEST_F(OwnerDrawListTest, ArrowKeysMoveTheSelectionIntoView) {
 }
 
 class CheckListTest : public OwnerDrawListTest {
-protected:
+  protected:
     void SetUp() override {
         OwnerDrawListTest::SetUp();
         checks.Create(WS_VISIBLE, QRect(0, 120, 150, 100), &window, 40);
@@ -252,7 +253,7 @@ TEST(ValueListTest, PlaceholderDefaultAndOwnFormat) {
 }
 
 class ValueEditorTest : public OwnerDrawListTest {
-protected:
+  protected:
     void SetUp() override {
         OwnerDrawListTest::SetUp();
         editor.Create(&window, QRect(), 50, u"Enter the score");

@@ -12,7 +12,7 @@
 class QPainter;
 
 class CPicture {
-public:
+  public:
     // Stands for "the colour of the picture's top-left pixel" in DrawTransparent.
     static constexpr COLORREF kTopLeftColor = RGB(192, 192, 192);
 
@@ -34,7 +34,7 @@ public:
     // colour); a width or height of -1 is the picture's own.
     void DrawTransparent(QPainter& painter, int x, int y, int width, int height, COLORREF transparent) const;
 
-private:
+  private:
     CString m_fileName;  // empty for resource pictures
     const ui::ResourceModule* m_module = nullptr;
     unsigned m_resourceId = 0;

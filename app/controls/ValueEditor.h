@@ -8,7 +8,7 @@
 
 class CValueEditor : public CInlineEditor {
     Q_OBJECT
-public:
+  public:
     static constexpr int kNumberId = 12;
 
     explicit CValueEditor(QWidget* parent = nullptr);
@@ -26,14 +26,14 @@ public:
 
     CNumericEdit& GetNumberEdit() { return m_number; }
 
-protected:
+  protected:
     void* Commit() override;
     void LayoutFields(int width, int height) override;
     void CreateFields() override;
     void Begin() override;
     int ContentHeight() const override;
 
-private:
+  private:
     bool PromptNeedsTwoLines(int width) const;
 
     ValueListRow m_item;

@@ -23,6 +23,7 @@ void CValueList::DrawRow(QPainter& painter, int index, bool selected, const QRec
     FillRow(painter, index, selected, rect);
     const QRect inset = rect.adjusted(2, 2, -2, -2);
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    painter.drawText(inset, flags | Qt::AlignLeft, ui::ToQString(m_rows[static_cast<std::size_t>(index)].text));
+    painter.drawText(inset, flags | Qt::AlignLeft,
+                     ui::ToQString(m_rows[static_cast<std::size_t>(index)].text));
     painter.drawText(inset, flags | Qt::AlignRight, ui::ToQString(GetValueText(index)));
 }

@@ -15,7 +15,7 @@ struct ValueListRow {
 
 class CValueList : public COwnerDrawList {
     Q_OBJECT
-public:
+  public:
     static constexpr short kRowHeight = 20;
 
     explicit CValueList(QWidget* parent = nullptr) : COwnerDrawList(parent) {}
@@ -32,12 +32,12 @@ public:
     // The text shown at the right of row `index`; empty when out of range.
     CString GetValueText(int index) const;
 
-protected:
+  protected:
     short GetRowHeight() const override { return kRowHeight; }
     short GetRowCount() const override { return static_cast<short>(m_rows.size()); }
     void DrawRow(QPainter& painter, int index, bool selected, const QRect& rect) override;
 
-private:
+  private:
     std::vector<ValueListRow> m_rows;
     CString m_format;
     CString m_placeholder;

@@ -29,7 +29,8 @@ class BuildingEditTest : public AppTest {
 TEST_F(BuildingEditTest, LoadsInIdentifierOrder) {
     const DWORD z = AddBuilding("Zeta Hall");
     const DWORD a = AddBuilding("Alpha Hall");
-    EXPECT_EQ(LoadBuildingEdit().items, (NamedRecords{{z, CString(u"Zeta Hall")}, {a, CString(u"Alpha Hall")}}));
+    EXPECT_EQ(LoadBuildingEdit().items,
+              (NamedRecords{{z, CString(u"Zeta Hall")}, {a, CString(u"Alpha Hall")}}));
 }
 
 TEST_F(BuildingEditTest, AddedThenRemovedIsNeverStored) {

@@ -10,8 +10,8 @@
 // written, when either record cannot be written. The course has no defaults yet (CreateCourseDefaults).
 DWORD CreateCourse(const CString& name, DWORD semesterID, WORD position);
 
-// Gives a new course its default coursework type (named by resource string kIdsDefaultCwTypeName, weight 0, no drops) at
-// type position 0, a grading policy weighting by points, and one grade cut-off per grade of the
+// Gives a new course its default coursework type (named by resource string kIdsDefaultCwTypeName, weight 0,
+// no drops) at type position 0, a grading policy weighting by points, and one grade cut-off per grade of the
 // institution's scale, numbered from 0, falling evenly from just under 100 to 60 %. No cut-off is made
 // when the scale is empty.
 void CreateCourseDefaults(const DWORD& courseID);

@@ -45,7 +45,7 @@ struct CourseworkEdit {
 
     ListChoices Textbooks;  // the course's textbooks in textbook order
     ListChoices Types;      // the course's coursework types in type order
-    OutlookLinks Links;      // Task and Appointment
+    OutlookLinks Links;     // Task and Appointment
 };
 
 // What a save did.

@@ -11,8 +11,8 @@
 // The coursework shown by a coursework row.
 struct MainListItem {
     CString Name;
-    double DueDate = 0.0;  // due date and time
-    WORD Completed = 0;    // percent, 100 or more = done
+    double DueDate = 0.0;   // due date and time
+    WORD Completed = 0;     // percent, 100 or more = done
     CourseworkScore Score;  // what-if values and predictions applied
     DWORD CourseID = 0;
     DWORD CourseworkID = 0;

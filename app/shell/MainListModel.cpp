@@ -20,7 +20,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool Keeps(CCourseworkTable& coursework, const MainListFilter& filter, bool oneCourse) {
     if (!filter.ShowDone && coursework.GetCompleted() >= 100) return false;
-    if (filter.TabID == CViewTabTable::TabByType && oneCourse && coursework.GetCwTypeID() != filter.CwTypeID) {
+    if (filter.TabID == CViewTabTable::TabByType && oneCourse &&
+        coursework.GetCwTypeID() != filter.CwTypeID) {
         return false;
     }
     return filter.Days.Contains(coursework.GetDueDate());
@@ -58,17 +59,17 @@ bool DayRange::Contains(double dueDate) const {
 DayRange GetTabDayRange(WORD tabID, double today, double dueBy) {
     const double day = datetime::DatePart(today);
     switch (tabID) {
-    case CViewTabTable::TabDueToday:
-        return {-kInfinity, day};
-    case CViewTabTable::TabThisWeek: {
-        const int weekday = std::max(0, datetime::Weekday(day));
-        const double sunday = day - weekday;
-        return {sunday, sunday + 7.0};
-    }
-    case CViewTabTable::TabDueBy:
-        return {-kInfinity, datetime::DatePart(dueBy)};
-    default:
-        return {-kInfinity, kInfinity};
+        case CViewTabTable::TabDueToday:
+            return {-kInfinity, day};
+        case CViewTabTable::TabThisWeek: {
+            const int weekday = std::max(0, datetime::Weekday(day));
+            const double sunday = day - weekday;
+            return {sunday, sunday + 7.0};
+        }
+        case CViewTabTable::TabDueBy:
+            return {-kInfinity, datetime::DatePart(dueBy)};
+        default:
+            return {-kInfinity, kInfinity};
     }
 }
 

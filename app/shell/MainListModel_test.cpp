@@ -54,7 +54,8 @@ std::string RowsText() {
     std::string text;
     for (const CMainListRow& row : rows) {
         if (!text.empty()) text += ' ';
-        text += row.RowType == CMainListRow::kCourseHeader ? "[" + row.CourseName.ToUtf8() + "]" : row.Item.Name.ToUtf8();
+        text += row.RowType == CMainListRow::kCourseHeader ? "[" + row.CourseName.ToUtf8() + "]"
+                                                           : row.Item.Name.ToUtf8();
     }
     return text;
 }
@@ -68,7 +69,7 @@ void SetStoredGrade(DWORD course, double grade) {
 }
 
 class MainListModelTest : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         SetClockForTesting(kSunday + 0.5);
@@ -92,10 +93,14 @@ class TabRangeTest : public testing::TestWithParam<RangeCase> {};
 TEST_P(TabRangeTest, DaysOfTheTab) {
     const RangeCase& c = GetParam();
     const DayRange range = GetTabDayRange(c.tab, c.today + 0.7, Date(2026, 3, 20, 15));
-    if (std::isnan(c.first)) EXPECT_TRUE(std::isinf(range.First) && range.First < 0);
-    else EXPECT_EQ(range.First, c.first);
-    if (std::isnan(c.last)) EXPECT_TRUE(std::isinf(range.Last) && range.Last > 0);
-    else EXPECT_EQ(range.Last, c.last);
+    if (std::isnan(c.first))
+        EXPECT_TRUE(std::isinf(range.First) && range.First < 0);
+    else
+        EXPECT_EQ(range.First, c.first);
+    if (std::isnan(c.last))
+        EXPECT_TRUE(std::isinf(range.Last) && range.Last > 0);
+    else
+        EXPECT_EQ(range.Last, c.last);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,8 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Grades, GradeHeaderTest,
                                          HeaderCase{0.93456, "Grade: 93.45% A"},
                                          HeaderCase{1.05, "Grade: 105% A+"},
                                          HeaderCase{1.0567, "Grade: 105% A+"},
-                                         HeaderCase{0.57, "Grade: 57% F"},
-                                         HeaderCase{-1.0, "Grade: --"}));
+                                         HeaderCase{0.57, "Grade: 57% F"}, HeaderCase{-1.0, "Grade: --"}));
 
 TEST_F(MainListModelTest, AllCoursesHeaderShowsTheAverage) {
     SetView(0, kAllBits);
@@ -218,7 +222,8 @@ TEST_F(MainListModelTest, AllCoursesHeaderShowsTheAverage) {
     const DWORD course = apptest::AddCourse("Calc");
     apptest::SetCourseHours(course, 3.0);
     SetStoredGrade(course, 0.95);
-    EXPECT_EQ(GetGradeHeaderText().ToUtf8(), "GPA: " + CString::FormatText(u"%.2f", CalculateGPA(FALSE, FALSE)).ToUtf8());
+    EXPECT_EQ(GetGradeHeaderText().ToUtf8(),
+              "GPA: " + CString::FormatText(u"%.2f", CalculateGPA(FALSE, FALSE)).ToUtf8());
     EXPECT_NE(CalculateGPA(FALSE, FALSE), -1.0);
 }
 
@@ -279,7 +284,8 @@ TEST_F(MainListModelTest, DeletingCourseworkTakesItsLinksAndRegrades) {
     COutlookTable links;
     ASSERT_TRUE(links.Open());
     std::vector<DWORD> left;
-    for (BOOL more = links.MoveFirst(); more; more = links.MoveNext()) left.push_back(links.GetTermwiseItemID());
+    for (BOOL more = links.MoveFirst(); more; more = links.MoveNext())
+        left.push_back(links.GetTermwiseItemID());
     EXPECT_EQ(left, std::vector<DWORD>{keep});
     CCourseworkTable coursework;
     ASSERT_TRUE(coursework.Open());

@@ -45,18 +45,18 @@ FilterControl SelectTab(WORD tabID, DWORD firstTypeID) {
     g_appState->SetCurrentTabID(static_cast<CViewTabTable::ViewTabIDs>(tabID));
     FilterControl shown = FilterControl::kUnchanged;
     switch (tabID) {
-    case CViewTabTable::TabAll:
-    case CViewTabTable::TabDueToday:
-    case CViewTabTable::TabThisWeek:
-    case CViewTabTable::TabDueBy:
-        shown = GetFilterControl();
-        break;
-    case CViewTabTable::TabByType:
-        g_appState->SetViewTabCwType(firstTypeID);
-        shown = GetFilterControl();
-        break;
-    default:
-        break;
+        case CViewTabTable::TabAll:
+        case CViewTabTable::TabDueToday:
+        case CViewTabTable::TabThisWeek:
+        case CViewTabTable::TabDueBy:
+            shown = GetFilterControl();
+            break;
+        case CViewTabTable::TabByType:
+            g_appState->SetViewTabCwType(firstTypeID);
+            shown = GetFilterControl();
+            break;
+        default:
+            break;
     }
     WriteAppState();
     return shown;

@@ -23,22 +23,30 @@ struct Stored {
 Stored ReadStored() {
     CAppStateTable table;
     EXPECT_TRUE(table.Open() && table.MoveFirst());
-    return {static_cast<WORD>(table.GetCurrentTabID()), table.GetCurrentCourseID(), table.GetViewTabCwType(),
-            table.GetShowDone(), table.GetCurrentSemesterID(), table.GetViewTabDueBy()};
+    return {static_cast<WORD>(table.GetCurrentTabID()),
+            table.GetCurrentCourseID(),
+            table.GetViewTabCwType(),
+            table.GetShowDone(),
+            table.GetCurrentSemesterID(),
+            table.GetViewTabDueBy()};
 }
 
 const char* Name(FilterControl control) {
     switch (control) {
-    case FilterControl::kNone: return "none";
-    case FilterControl::kTypeSelector: return "types";
-    case FilterControl::kDueByPicker: return "due-by";
-    case FilterControl::kUnchanged: return "unchanged";
+        case FilterControl::kNone:
+            return "none";
+        case FilterControl::kTypeSelector:
+            return "types";
+        case FilterControl::kDueByPicker:
+            return "due-by";
+        case FilterControl::kUnchanged:
+            return "unchanged";
     }
     return "?";
 }
 
 class MainViewStateTest : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         m_course = apptest::AddCourse("Calculus");
@@ -60,8 +68,8 @@ struct TabCase {
 
 TEST_F(MainViewStateTest, TabsStoreThemselvesAndNameTheirControl) {
     const TabCase cases[] = {
-        {0, true, "none"},   {1, true, "types"},   {1, false, "none"},  {2, true, "none"},
-        {3, false, "none"},  {4, true, "due-by"},  {4, false, "due-by"}, {9, true, "unchanged"},
+        {0, true, "none"},  {1, true, "types"},  {1, false, "none"},   {2, true, "none"},
+        {3, false, "none"}, {4, true, "due-by"}, {4, false, "due-by"}, {9, true, "unchanged"},
     };
     for (const TabCase& c : cases) {
         Choose(c.courseChosen ? m_course : kAllBits);

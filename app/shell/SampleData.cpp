@@ -16,7 +16,7 @@ namespace {
 
 struct SampleWork {
     const char16_t* name;
-    int dueInDays;  // from today
+    int dueInDays;   // from today
     double dueHour;  // fraction of the day
     WORD completed;
     double score;  // -1: not entered
@@ -31,19 +31,22 @@ struct SampleCourse {
 
 const std::vector<SampleCourse>& SampleCourses() {
     static const std::vector<SampleCourse> courses = {
-        {u"Calculus II", 4.0,
+        {u"Calculus II",
+         4.0,
          {{u"Problem Set 1", -12, 0.5, 100, 18, 20},
           {u"Problem Set 2", -5, 0.5, 100, 17, 20},
           {u"Midterm Exam", -2, 0.4, 100, 81, 100},
           {u"Problem Set 3", 0, 0.99, 60, -1, 20},
           {u"Problem Set 4", 4, 0.5, 0, -1, 20},
           {u"Final Exam", 30, 0.4, 0, -1, 150}}},
-        {u"World History", 3.0,
+        {u"World History",
+         3.0,
          {{u"Reading Response", -9, 0.7, 100, 9, 10},
           {u"Essay Draft", -1, 0.7, 80, -1, 50},
           {u"Map Quiz", 2, 0.4, 0, -1, 25},
           {u"Bonus Lecture", -3, 0.7, 100, 2, -1}}},
-        {u"Organic Chemistry", 4.0,
+        {u"Organic Chemistry",
+         4.0,
          {{u"Lab Report 1", -7, 0.6, 100, 43, 50},
           {u"Lab Report 2", 1, 0.6, 30, -1, 50},
           {u"Quiz 1", 6, 0.4, 0, -1, 20}}},

@@ -59,7 +59,8 @@ void WriteSeed(const std::filesystem::path& file) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // No table here may mount the user's database volume: the reader needs no store.
     CTestTable::FirstFlag() = 0;
-    if (const char* seeds = std::getenv("TERMWISE_FUZZ_SEED_DIR")) WriteSeed(std::filesystem::path(seeds) / "seed.bin");
+    if (const char* seeds = std::getenv("TERMWISE_FUZZ_SEED_DIR"))
+        WriteSeed(std::filesystem::path(seeds) / "seed.bin");
     return 0;
 }
 

@@ -16,7 +16,8 @@ void TableTest::SetUp() {
     { CTestTable first; }
     static int serial = 0;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++serial);
+    std::string name =
+        std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++serial);
     for (char& c : name) {
         if (c == '/') c = '_';
     }
@@ -25,7 +26,9 @@ void TableTest::SetUp() {
     CreateCounter();
 }
 
-void TableTest::TearDown() { CDataTable::GetMount()->Unmount(); }
+void TableTest::TearDown() {
+    CDataTable::GetMount()->Unmount();
+}
 
 void TableTest::CreateCounter(DWORD last) {
     CCeDBDatabaseEx db;
@@ -44,7 +47,8 @@ long long TableTest::ReadCounter() {
     CCeDBDatabaseEx db;
     db.SetMount(CDataTable::GetMount());
     CCeDBRecord record;
-    if (!db.OpenEx(CString(kCounterName)) || !db.SeekToFirst() || !db.ReadCurrent(record) || record.props.empty())
+    if (!db.OpenEx(CString(kCounterName)) || !db.SeekToFirst() || !db.ReadCurrent(record) ||
+        record.props.empty())
         return -1;
     return record.props.front().GetULong();
 }

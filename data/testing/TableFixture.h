@@ -11,7 +11,7 @@
 namespace termwise_testing {
 
 class TableTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -12,7 +12,7 @@ namespace termwise_testing {
 // Properties 0 to 6: string, unsigned short, short, unsigned long, bool, double, blob.
 // Sort orders: (0 string, ignoring case), (3 unsigned long).
 class CTestTable : public CDataTable {
-public:
+  public:
     enum : WORD { kName = 0, kCount = 1, kDelta = 2, kRef = 3, kFlag = 4, kScore = 5, kData = 6, kProps = 7 };
     static constexpr std::uint16_t kDefaultCount = 7;
     static constexpr std::int16_t kDefaultDelta = -3;
@@ -52,7 +52,7 @@ public:
     using CDataTable::CurrentRecord;
     static int& FirstFlag() { return sm_bFirst; }
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override {
         m_defaults[kName] = CCeDBProp(kName, CCeDBProp::Type_String);
         m_defaults[kName].SetString(CString());
@@ -67,7 +67,7 @@ protected:
         m_defaults[kData] = CCeDBProp(kData, CCeDBProp::Type_Blob);
     }
 
-private:
+  private:
     CCeDBProp m_defaults[kProps];
     CCeDBProp m_sorts[2];
 };
@@ -75,7 +75,7 @@ private:
 // Shaped like the building table: a 10-character database name, a case-sensitive name order, a string
 // and an unsigned long property.
 class CTestBuildingTable : public CDataTable {
-public:
+  public:
     enum : WORD { kName = 0, kExtra = 1 };
 
     CTestBuildingTable() {
@@ -89,20 +89,20 @@ public:
     void SetName(const CString& v) { SetStringProp(kName, v); }
     using CDataTable::CurrentRecord;
 
-protected:
+  protected:
     void InitializeNewRecordPropArray() override {
         m_defaults[kName] = CCeDBProp(kName, CCeDBProp::Type_String);
         m_defaults[kExtra] = CCeDBProp(kExtra, CCeDBProp::Type_ULong);
     }
 
-private:
+  private:
     CCeDBProp m_defaults[2];
     CCeDBProp m_sort;
 };
 
 // A table that declares no sort order, kept out of replication like the device-local tables.
 class CUnsortedTable : public CDataTable {
-public:
+  public:
     enum : WORD { kValue = 0 };
 
     CUnsortedTable() {
@@ -114,10 +114,12 @@ public:
     std::uint32_t GetValue() { return GetULongProp(kValue); }
     void SetValue(std::uint32_t v) { SetULongProp(kValue, v); }
 
-protected:
-    void InitializeNewRecordPropArray() override { m_defaults[kValue] = CCeDBProp(kValue, CCeDBProp::Type_ULong); }
+  protected:
+    void InitializeNewRecordPropArray() override {
+        m_defaults[kValue] = CCeDBProp(kValue, CCeDBProp::Type_ULong);
+    }
 
-private:
+  private:
     CCeDBProp m_defaults[1];
 };
 

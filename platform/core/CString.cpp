@@ -11,7 +11,9 @@
 
 namespace {
 
-bool IsSpace(char16_t c) { return u_isUWhiteSpace(c); }
+bool IsSpace(char16_t c) {
+    return u_isUWhiteSpace(c);
+}
 
 std::size_t Clamp(int value, std::size_t max) {
     if (value < 0) return 0;
@@ -38,8 +40,8 @@ std::string CString::Utf16ToUtf8(std::u16string_view utf16) {
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                       reinterpret_cast<const UChar*>(utf16.data()), static_cast<int32_t>(utf16.size()), 0xFFFD,
-                       nullptr, &status);
+                       reinterpret_cast<const UChar*>(utf16.data()), static_cast<int32_t>(utf16.size()),
+                       0xFFFD, nullptr, &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<std::size_t>(length));
     return out;
@@ -53,14 +55,18 @@ int CString::Collate(const CString& other) const {
     return CollateCompare(m_text, other.m_text, CollationStrength::kCaseSensitive);
 }
 
-CString CString::Left(int count) const { return CString(m_text.substr(0, Clamp(count, m_text.size()))); }
+CString CString::Left(int count) const {
+    return CString(m_text.substr(0, Clamp(count, m_text.size())));
+}
 
 CString CString::Right(int count) const {
     std::size_t n = Clamp(count, m_text.size());
     return CString(m_text.substr(m_text.size() - n));
 }
 
-CString CString::Mid(int first) const { return CString(m_text.substr(Clamp(first, m_text.size()))); }
+CString CString::Mid(int first) const {
+    return CString(m_text.substr(Clamp(first, m_text.size())));
+}
 
 CString CString::Mid(int first, int count) const {
     std::size_t start = Clamp(first, m_text.size());

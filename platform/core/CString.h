@@ -10,7 +10,7 @@
 #include <fmt/printf.h>
 
 class CString {
-public:
+  public:
     CString() = default;
     CString(const char16_t* text) : m_text(text ? text : u"") {}
     CString(std::u16string text) : m_text(std::move(text)) {}
@@ -32,14 +32,22 @@ public:
     char16_t operator[](int i) const { return GetAt(i); }
     void SetAt(int i, char16_t c) { m_text[static_cast<std::size_t>(i)] = c; }
 
-    CString& operator+=(const CString& other) { m_text += other.m_text; return *this; }
-    CString& operator+=(char16_t c) { m_text += c; return *this; }
+    CString& operator+=(const CString& other) {
+        m_text += other.m_text;
+        return *this;
+    }
+    CString& operator+=(char16_t c) {
+        m_text += c;
+        return *this;
+    }
     friend CString operator+(CString a, const CString& b) { return a += b; }
     friend CString operator+(CString a, char16_t c) { return a += c; }
     friend CString operator+(const char16_t* a, const CString& b) { return CString(a) += b; }
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
-    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.m_text <=> b.m_text; }
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b) {
+        return a.m_text <=> b.m_text;
+    }
 
     // Code-unit order (0 when equal), as MFC's Compare.
     int Compare(const CString& other) const { return m_text.compare(other.m_text); }
@@ -57,7 +65,10 @@ public:
     int ReverseFind(char16_t c) const;
     CString& TrimLeft();
     CString& TrimRight();
-    CString& Trim() { TrimRight(); return TrimLeft(); }
+    CString& Trim() {
+        TrimRight();
+        return TrimLeft();
+    }
     CString& MakeUpper();
     CString& MakeLower();
     int Replace(const CString& from, const CString& to);
@@ -76,9 +87,11 @@ public:
     static std::u16string Utf8ToUtf16(std::string_view utf8);
     static std::string Utf16ToUtf8(std::u16string_view utf16);
 
-private:
+  private:
     template <typename T>
-    static const T& FormatArg(const T& value) { return value; }
+    static const T& FormatArg(const T& value) {
+        return value;
+    }
     static std::string FormatArg(const CString& value) { return value.ToUtf8(); }
     static std::string FormatArg(const char16_t* value) { return Utf16ToUtf8(value ? value : u""); }
 

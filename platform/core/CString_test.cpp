@@ -10,7 +10,9 @@ TEST(CStringTest, Utf8RoundTripKeepsNonAsciiAndSurrogatePairs) {
 }
 
 TEST(CStringTest, InvalidUtf8BecomesReplacementCharacter) {
-    CString s("a\xFF" "b");
+    CString s(
+        "a\xFF"
+        "b");
     EXPECT_EQ(s.str(), u"a\uFFFDb");
 }
 

@@ -17,7 +17,7 @@ icu::Collator* CollatorFor(CollationStrength strength) {
         slot.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status) || !slot) return nullptr;
         slot->setStrength(strength == CollationStrength::kIgnoreCase ? icu::Collator::SECONDARY
-                                                                       : icu::Collator::TERTIARY);
+                                                                     : icu::Collator::TERTIARY);
     }
     return slot.get();
 }
@@ -33,9 +33,9 @@ int CollateCompare(std::u16string_view a, std::u16string_view b, CollationStreng
     icu::Collator* collator = CollatorFor(strength);
     if (!collator) return CodeUnitCompare(a, b);
     UErrorCode status = U_ZERO_ERROR;
-    UCollationResult r = collator->compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                                           reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()),
-                                           status);
+    UCollationResult r =
+        collator->compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                          reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
     if (U_FAILURE(status)) return CodeUnitCompare(a, b);
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }

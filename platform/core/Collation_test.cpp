@@ -8,9 +8,13 @@
 
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
-int KeyCompare(const std::string& a, const std::string& b) { return Sign(a.compare(b)); }
+int KeyCompare(const std::string& a, const std::string& b) {
+    return Sign(a.compare(b));
+}
 
 struct OrderCase {
     std::u16string a, b;
@@ -34,13 +38,12 @@ TEST_P(CollationOrder, CompareAndSortKeysAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CollationOrder,
-    testing::Values(OrderCase{u"É", u"é", 0, 1},            // case differs only
-                    OrderCase{u"e", u"é", -1, -1},          // the accent still counts ignoring case
+    testing::Values(OrderCase{u"É", u"é", 0, 1},             // case differs only
+                    OrderCase{u"e", u"é", -1, -1},           // the accent still counts ignoring case
                     OrderCase{u"apple", u"Banana", -1, -1},  // linguistic, not code-unit order
                     OrderCase{u"a", u"A", 0, -1},            // lower case first at tertiary strength
                     OrderCase{u"", u"a", -1, -1},            // empty text first
-                    OrderCase{u"Math 101", u"Math 11", -1, -1},
-                    OrderCase{u"Zoë", u"zoe", 1, 1}));
+                    OrderCase{u"Math 101", u"Math 11", -1, -1}, OrderCase{u"Zoë", u"zoe", 1, 1}));
 
 TEST(CollationTest, SortKeysHoldNoZeroByte) {
     std::string key = CollationSortKey(u"Økonomi 2", CollationStrength::kCaseSensitive);
@@ -49,7 +52,8 @@ TEST(CollationTest, SortKeysHoldNoZeroByte) {
 }
 
 TEST(CollationTest, SortingByKeysMatchesSortingByCompare) {
-    std::vector<std::u16string> words = {u"zebra", u"Äpfel", u"apple", u"Apple", u"école", u"Ecole", u"ebony", u"Zoë"};
+    std::vector<std::u16string> words = {u"zebra", u"Äpfel", u"apple", u"Apple",
+                                         u"école", u"Ecole", u"ebony", u"Zoë"};
     auto byCompare = words;
     std::stable_sort(byCompare.begin(), byCompare.end(), [](const auto& a, const auto& b) {
         return CollateCompare(a, b, CollationStrength::kCaseSensitive) < 0;
@@ -63,6 +67,8 @@ TEST(CollationTest, SortingByKeysMatchesSortingByCompare) {
     EXPECT_EQ(byCompare.front(), u"Äpfel");  // primary letters first: "apfel" before "apple"
 }
 
-TEST(CollationTest, VersionIsReported) { EXPECT_FALSE(CollatorVersion().empty()); }
+TEST(CollationTest, VersionIsReported) {
+    EXPECT_FALSE(CollatorVersion().empty());
+}
 
 }  // namespace

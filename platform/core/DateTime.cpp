@@ -42,7 +42,9 @@ const std::int64_t kZeroDay = DaysFromCivil(1899, 12, 30);
 const std::int64_t kFirstSecond = (DaysFromCivil(100, 1, 1) - kZeroDay) * kSecondsPerDay;
 const std::int64_t kLastSecond = (DaysFromCivil(9999, 12, 31) - kZeroDay + 1) * kSecondsPerDay - 1;
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

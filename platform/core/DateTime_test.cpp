@@ -13,8 +13,8 @@ namespace {
 
 std::string Show(const datetime::DateParts& p) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour,
+                  p.minute, p.second);
     return text;
 }
 
@@ -83,8 +83,8 @@ TEST(DateTimeTest, InvalidPartsAndDatesAreRefused) {
 TEST(DateTimeTest, DateAndTimePartsSplitTheValue) {
     struct Case {
         double date, day, time;
-    } cases[] = {{45351.75, 45351.0, 0.75}, {-1.25, -1.0, 0.25}, {-0.5, 0.0, 0.5}, {0.0, 0.0, 0.0},
-                 {-2.75, -2.0, 0.75},      {7.0, 7.0, 0.0}};
+    } cases[] = {{45351.75, 45351.0, 0.75}, {-1.25, -1.0, 0.25}, {-0.5, 0.0, 0.5},
+                 {0.0, 0.0, 0.0},           {-2.75, -2.0, 0.75}, {7.0, 7.0, 0.0}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(datetime::DatePart(c.date), c.day) << c.date;
         EXPECT_DOUBLE_EQ(datetime::TimePart(c.date), c.time) << c.date;
@@ -97,19 +97,19 @@ TEST(DateTimeTest, DateAndTimePartsSplitTheValue) {
 }
 
 TEST(DateTimeTest, WeekdayCountsFromSunday) {
-    EXPECT_EQ(datetime::Weekday(0.0), 6);       // 30 Dec 1899, Saturday
-    EXPECT_EQ(datetime::Weekday(-1.25), 5);     // Friday
-    EXPECT_EQ(datetime::Weekday(-0.5), 6);      // still the zero date
-    EXPECT_EQ(datetime::Weekday(45351.9), 4);   // 29 Feb 2024, Thursday
-    EXPECT_EQ(datetime::Weekday(46372.0), 3);   // 16 Dec 2026, Wednesday
-    EXPECT_EQ(datetime::Weekday(46374.0), 5);   // Friday
+    EXPECT_EQ(datetime::Weekday(0.0), 6);        // 30 Dec 1899, Saturday
+    EXPECT_EQ(datetime::Weekday(-1.25), 5);      // Friday
+    EXPECT_EQ(datetime::Weekday(-0.5), 6);       // still the zero date
+    EXPECT_EQ(datetime::Weekday(45351.9), 4);    // 29 Feb 2024, Thursday
+    EXPECT_EQ(datetime::Weekday(46372.0), 3);    // 16 Dec 2026, Wednesday
+    EXPECT_EQ(datetime::Weekday(46374.0), 5);    // Friday
     EXPECT_EQ(datetime::Weekday(-657434.0), 5);  // 1 Jan 100, Friday
 }
 
 // Runs each test in New York time, where the clocks went forward on 10 March 2024 and back on
 // 3 November 2024.
 class LocalTimeTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (const char* tz = getenv("TZ")) {
             m_previous = tz;
@@ -142,7 +142,7 @@ protected:
         return datetime::FromTime(t, &date) ? ShowDate(date) : "INVALID";
     }
 
-private:
+  private:
     std::string m_previous;
     bool m_hadPrevious = false;
 };

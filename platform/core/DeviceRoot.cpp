@@ -27,11 +27,23 @@ bool EnsureRoot() {
     return !ec;
 }
 
-std::filesystem::path RegistryFile() { return Root() / "registry.reg"; }
-std::filesystem::path ObjectStoreFile() { return Root() / "ObjectStore.vol"; }
-std::filesystem::path DatabaseFile() { return Root() / "Termwise.db"; }
-std::filesystem::path InstallFolder() { return Root() / "Program Files" / "Termwise"; }
-std::filesystem::path PimFolder() { return Root() / "pim"; }
-std::filesystem::path RunFolder() { return Root() / "run"; }
+std::filesystem::path RegistryFile() {
+    return Root() / "registry.reg";
+}
+std::filesystem::path ObjectStoreFile() {
+    return Root() / "ObjectStore.vol";
+}
+std::filesystem::path DatabaseFile() {
+    return Root() / "Termwise.db";
+}
+std::filesystem::path InstallFolder() {
+    return Root() / "Program Files" / "Termwise";
+}
+std::filesystem::path PimFolder() {
+    return Root() / "pim";
+}
+std::filesystem::path RunFolder() {
+    return Root() / "run";
+}
 
 }  // namespace device

@@ -7,7 +7,9 @@ namespace {
 std::atomic<MessageBoxHook> g_hook{nullptr};
 }
 
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) { return g_hook.exchange(hook); }
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
+    return g_hook.exchange(hook);
+}
 
 int ShowMessageBox(const CString& text, const CString& caption, unsigned style) {
     if (MessageBoxHook hook = g_hook.load()) return hook(text, caption, style);

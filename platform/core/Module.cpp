@@ -55,7 +55,9 @@ Handle Load(const std::string& pathOrName) {
     return library;
 }
 
-Handle Load(const CString& pathOrName) { return Load(pathOrName.ToUtf8()); }
+Handle Load(const CString& pathOrName) {
+    return Load(pathOrName.ToUtf8());
+}
 
 void* Symbol(Handle library, const char* name) {
     t_lastError.clear();
@@ -73,7 +75,9 @@ void Free(Handle library) {
     if (library) dlclose(library);
 }
 
-std::string LastError() { return t_lastError; }
+std::string LastError() {
+    return t_lastError;
+}
 
 std::string MapFileName(std::string_view windowsName) {
     std::string path(windowsName);

@@ -17,7 +17,9 @@ using Handle = void*;
 // /proc/self/exe), then in the loader's search path. Null when it cannot be opened; LastError tells why.
 Handle Load(const std::string& pathOrName);
 Handle Load(const CString& pathOrName);
-inline Handle Load(const char* pathOrName) { return Load(std::string(pathOrName ? pathOrName : "")); }
+inline Handle Load(const char* pathOrName) {
+    return Load(std::string(pathOrName ? pathOrName : ""));
+}
 
 // The address of an exported symbol; null when the handle is null or the symbol is missing.
 void* Symbol(Handle library, const char* name);

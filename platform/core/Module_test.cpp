@@ -11,7 +11,9 @@ namespace {
 constexpr const char* kTestLibrary = "libTermwiseCoreTestModule.so";
 
 // The build puts the test library beside the test program.
-std::filesystem::path ProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+std::filesystem::path ProgramFolder() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
 
 TEST(ModuleTest, MapsHandheldFileNames) {
     struct Case {

@@ -43,7 +43,7 @@ std::filesystem::path SiblingOfFile(const char* suffix) {
 }
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
     ~FileDescriptor() {
         if (m_fd >= 0) close(m_fd);
@@ -63,7 +63,7 @@ public:
         return fd < 0 || close(fd) == 0;
     }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -225,7 +225,7 @@ struct LockWait {
 // Holds the exclusive advisory lock of the registry for one read-modify-write. flock locks belong to
 // the open file, so two threads of one process exclude each other as two processes do.
 class WriteLock {
-public:
+  public:
     WriteLock() : m_fd(-1) {
         if (!device::EnsureRoot()) return;
         FileDescriptor fd(open(SiblingOfFile(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
@@ -249,7 +249,8 @@ public:
             wait->done.notify_all();
         }).detach();
         std::unique_lock lock(wait->mutex);
-        if (!wait->done.wait_for(lock, std::chrono::milliseconds(kLockWaitMs), [&] { return wait->finished; })) {
+        if (!wait->done.wait_for(lock, std::chrono::milliseconds(kLockWaitMs),
+                                 [&] { return wait->finished; })) {
             wait->abandoned = true;  // the helper closes the descriptor when its call returns
             m_timedOut = true;
             return;
@@ -263,7 +264,7 @@ public:
     bool IsHeld() const { return m_fd.get() >= 0; }
     bool TimedOut() const { return m_timedOut; }
 
-private:
+  private:
     // Closing the descriptor releases the lock.
     FileDescriptor m_fd;
     bool m_timedOut = false;
@@ -295,7 +296,8 @@ template <typename Change>
 bool Mutate(Change change) {
     WriteLock lock;
     if (lock.TimedOut()) {
-        ShowMessageBox(CString(DescribeStatus(Status::kLocked)), CString(u"Registry"), kMbOk | kMbIconExclamation);
+        ShowMessageBox(CString(DescribeStatus(Status::kLocked)), CString(u"Registry"),
+                       kMbOk | kMbIconExclamation);
         return Finish(Status::kLocked);
     }
     if (!lock.IsHeld()) return Finish(Status::kIoError);
@@ -333,18 +335,28 @@ bool WriteValue(const Key& key, const CString& name, const Value& value) {
 
 }  // namespace
 
-Status LastStatus() { return t_lastStatus; }
+Status LastStatus() {
+    return t_lastStatus;
+}
 
 const char* StatusName(Status status) {
     switch (status) {
-        case Status::kOk: return "OK";
-        case Status::kNotFound: return "NOT_FOUND";
-        case Status::kWrongType: return "WRONG_TYPE";
-        case Status::kInvalidArgument: return "INVALID_ARGUMENT";
-        case Status::kDamaged: return "DAMAGED";
-        case Status::kIoError: return "IO_ERROR";
-        case Status::kLocked: return "LOCKED";
-        case Status::kReadOnly: return "READ_ONLY";
+        case Status::kOk:
+            return "OK";
+        case Status::kNotFound:
+            return "NOT_FOUND";
+        case Status::kWrongType:
+            return "WRONG_TYPE";
+        case Status::kInvalidArgument:
+            return "INVALID_ARGUMENT";
+        case Status::kDamaged:
+            return "DAMAGED";
+        case Status::kIoError:
+            return "IO_ERROR";
+        case Status::kLocked:
+            return "LOCKED";
+        case Status::kReadOnly:
+            return "READ_ONLY";
     }
     return "UNKNOWN";
 }
@@ -353,16 +365,23 @@ std::string DescribeStatus(Status status) {
     const std::string file = device::RegistryFile().string();
     switch (status) {
         case Status::kLocked:
-            return "the registry " + file + " is locked: another process has held " + SiblingOfFile(".lock").string() +
-                   " for more than " + std::to_string(kLockWaitMs / 1000) + " s";
-        case Status::kReadOnly: return "the registry " + file + " is read-only";
-        case Status::kDamaged: return "the registry " + file + " is damaged";
-        case Status::kIoError: return "the registry " + file + " cannot be read or written";
-        default: return std::string("the registry ") + file + ": " + StatusName(status);
+            return "the registry " + file + " is locked: another process has held " +
+                   SiblingOfFile(".lock").string() + " for more than " + std::to_string(kLockWaitMs / 1000) +
+                   " s";
+        case Status::kReadOnly:
+            return "the registry " + file + " is read-only";
+        case Status::kDamaged:
+            return "the registry " + file + " is damaged";
+        case Status::kIoError:
+            return "the registry " + file + " cannot be read or written";
+        default:
+            return std::string("the registry ") + file + ": " + StatusName(status);
     }
 }
 
-std::string DescribeLastStatus() { return DescribeStatus(t_lastStatus); }
+std::string DescribeLastStatus() {
+    return DescribeStatus(t_lastStatus);
+}
 
 bool OpenKey(Hive hive, const CString& path, Key* key) {
     const bool found = Inspect(hive, path, [](Node* node) { return node ? Status::kOk : Status::kNotFound; });

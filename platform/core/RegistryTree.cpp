@@ -15,7 +15,9 @@ namespace {
 constexpr std::u16string_view kHiveNames[kHiveCount] = {u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE"};
 constexpr std::u16string_view kHeader = u"REGEDIT4";
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r';
+}
 
 std::u16string_view Trim(std::u16string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);

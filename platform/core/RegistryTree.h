@@ -39,7 +39,7 @@ struct Node {
     Value* AddValue(Value value);
     bool RemoveValue(std::u16string_view foldedName);
 
-private:
+  private:
     std::unordered_map<std::u16string, Node*> m_childIndex;
     std::unordered_map<std::u16string, std::size_t> m_valueIndex;
 };

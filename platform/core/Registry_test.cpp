@@ -36,7 +36,9 @@ void SetFileText(const std::string& text) {
     std::ofstream(device::RegistryFile(), std::ios::binary | std::ios::trunc) << text;
 }
 
-std::string Last() { return registry::StatusName(registry::LastStatus()); }
+std::string Last() {
+    return registry::StatusName(registry::LastStatus());
+}
 
 // The value as "text", "#number" or the failure's status name.
 std::string Read(Hive hive, const CString& path, const CString& name) {
@@ -55,7 +57,7 @@ std::string Join(const std::vector<CString>& names) {
 }
 
 class RegistryTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::remove(device::RegistryFile());
         ASSERT_TRUE(registry::CreateKey(Hive::kCurrentUser, u"Software\\Termwise", &m_app));
@@ -67,7 +69,8 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheRegedit4File) {
     ASSERT_TRUE(registry::WriteString(m_app, u"InstallPath", u"/home/ann/Program Files/Termwise"));
     ASSERT_TRUE(registry::WriteString(m_app, u"DatabasePath", u"C:\\odd \"name\"\\Termwise.db"));
     Key today;
-    ASSERT_TRUE(registry::CreateKey(Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items\\Termwise", &today));
+    ASSERT_TRUE(
+        registry::CreateKey(Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items\\Termwise", &today));
     ASSERT_TRUE(registry::WriteNumber(today, u"Enabled", 1));
     ASSERT_TRUE(registry::WriteNumber(today, u"DaysToShow", 10));
     ASSERT_TRUE(registry::WriteNumber(today, u"Big", 0xFFFFFFFFu));
@@ -85,8 +88,10 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheRegedit4File) {
               "\"DaysToShow\"=dword:0000000a\n"
               "\"Big\"=dword:ffffffff\n"
               "@=\"Termwise — Ünïcode ✓\"\n");
-    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"InstallPath"), "/home/ann/Program Files/Termwise");
-    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"DatabasePath"), "C:\\odd \"name\"\\Termwise.db");
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"InstallPath"),
+              "/home/ann/Program Files/Termwise");
+    EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"DatabasePath"),
+              "C:\\odd \"name\"\\Termwise.db");
     const CString todayPath = u"Software\\Microsoft\\Today\\Items\\Termwise";
     EXPECT_EQ(Read(Hive::kLocalMachine, todayPath, u"DaysToShow"), "#10");
     EXPECT_EQ(Read(Hive::kLocalMachine, todayPath, u"Big"), "#4294967295");
@@ -209,14 +214,15 @@ TEST_F(RegistryTest, HandWrittenFilesAreReadLeniently) {
     EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u"DatabasePath"), "/opt/tw.db");
     EXPECT_EQ(Read(Hive::kCurrentUser, u"Software\\Termwise", u""), "#255");
     ASSERT_TRUE(registry::WriteNumber(m_app, u"n", 2));
-    EXPECT_EQ(FileText(),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Termwise]\n\"InstallPath\"=\"/opt/tw\"\n@=dword:000000ff\n"
-              "\"DatabasePath\"=\"/opt/tw.db\"\n\"n\"=dword:00000002\n");
+    EXPECT_EQ(
+        FileText(),
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Termwise]\n\"InstallPath\"=\"/opt/tw\"\n@=dword:000000ff\n"
+        "\"DatabasePath\"=\"/opt/tw.db\"\n\"n\"=dword:00000002\n");
 }
 
 TEST_F(RegistryTest, RewritesKeepTheFilePermissions) {
-    std::filesystem::permissions(device::RegistryFile(), std::filesystem::perms::owner_read |
-                                                             std::filesystem::perms::owner_write);
+    std::filesystem::permissions(device::RegistryFile(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_TRUE(registry::WriteNumber(m_app, u"n", 1));
     EXPECT_EQ(std::filesystem::status(device::RegistryFile()).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -237,7 +243,8 @@ TEST_P(DamagedRegistryTest, IsReportedAndNeverOverwritten) {
     const std::string text = GetParam();
     SetFileText(text);
     CString value = u"unchanged";
-    EXPECT_FALSE(registry::ReadString(Key{Hive::kCurrentUser, u"Software\\Termwise"}, u"InstallPath", &value));
+    EXPECT_FALSE(
+        registry::ReadString(Key{Hive::kCurrentUser, u"Software\\Termwise"}, u"InstallPath", &value));
     EXPECT_EQ(Last(), "DAMAGED");
     EXPECT_EQ(value, CString(u"unchanged"));
     EXPECT_FALSE(registry::KeyExists(Hive::kCurrentUser, u"Software\\Termwise"));
@@ -245,7 +252,8 @@ TEST_P(DamagedRegistryTest, IsReportedAndNeverOverwritten) {
     Key key;
     EXPECT_FALSE(registry::CreateKey(Hive::kCurrentUser, u"Software\\Termwise", &key));
     EXPECT_EQ(Last(), "DAMAGED");
-    EXPECT_FALSE(registry::WriteString(Key{Hive::kCurrentUser, u"Software\\Termwise"}, u"InstallPath", u"/x"));
+    EXPECT_FALSE(
+        registry::WriteString(Key{Hive::kCurrentUser, u"Software\\Termwise"}, u"InstallPath", u"/x"));
     EXPECT_EQ(Last(), "DAMAGED");
     EXPECT_FALSE(registry::DeleteKey(Hive::kCurrentUser, u"Software"));
     EXPECT_EQ(Last(), "DAMAGED");
@@ -254,22 +262,23 @@ TEST_P(DamagedRegistryTest, IsReportedAndNeverOverwritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedRegistryTest,
-    testing::Values("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Termwise]\n",
-                    "REGEDIT5\n", "\n REGEDIT4x\n", "<?xml version=\"1.0\"?>\n<registry/>\n",
-                    "REGEDIT4\n\"InstallPath\"=\"value before any key\"\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=hex:2f,00\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=\"unterminated\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=\"C:\\Program Files\"\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=\"/a\" trailing\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"N\"=dword:123456789\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"N\"=dword:\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"A\"=\"1\"\n\"a\"=\"2\"\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\\\Termwise]\n",
-                    "REGEDIT4\n[HKEY_CLASSES_ROOT\\Software\\Termwise]\n",
-                    "REGEDIT4\n[-HKEY_CURRENT_USER\\Software\\Termwise]\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=\"/caf\xE9\"\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\nInstallPath=/a\n"));
+    testing::Values(
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Termwise]\n", "REGEDIT5\n",
+        "\n REGEDIT4x\n", "<?xml version=\"1.0\"?>\n<registry/>\n",
+        "REGEDIT4\n\"InstallPath\"=\"value before any key\"\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=hex:2f,00\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=\"unterminated\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=\"C:\\Program Files\"\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=\"/a\" trailing\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"N\"=dword:123456789\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"N\"=dword:\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"A\"=\"1\"\n\"a\"=\"2\"\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\\\Termwise]\n",
+        "REGEDIT4\n[HKEY_CLASSES_ROOT\\Software\\Termwise]\n",
+        "REGEDIT4\n[-HKEY_CURRENT_USER\\Software\\Termwise]\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"InstallPath\"=\"/caf\xE9\"\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Termwise]\nInstallPath=/a\n"));
 
 // Each child process adds its own values one write at a time while the other does the same; the
 // lock must make every read-modify-write see the other's last write.
@@ -285,9 +294,11 @@ TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNothing) {
             for (int i = 0; i < kValuesEach; ++i) {
                 const CString name = CString::FormatText(u"w%d_%d", w, i);
                 Key key;
-                ok = ok && registry::CreateKey(Hive::kCurrentUser, CString::FormatText(u"Software\\W%d", w), &key) &&
-                     registry::WriteNumber(m_app, name, static_cast<std::uint32_t>(i)) &&
-                     registry::WriteNumber(key, name, static_cast<std::uint32_t>(i));
+                ok =
+                    ok &&
+                    registry::CreateKey(Hive::kCurrentUser, CString::FormatText(u"Software\\W%d", w), &key) &&
+                    registry::WriteNumber(m_app, name, static_cast<std::uint32_t>(i)) &&
+                    registry::WriteNumber(key, name, static_cast<std::uint32_t>(i));
             }
             _exit(ok ? 0 : 1);
         }
@@ -346,8 +357,9 @@ TEST_F(RegistryTest, ChangesByOthersShowAtOnceThoughReadsAreKept) {
 // ignoring case after removals.
 TEST_F(RegistryTest, LargeFilesReadBackWholly) {
     std::string text = "REGEDIT4\n";
-    for (int i = 0; i < 5000; ++i) text += "\n[HKEY_CURRENT_USER\\Software\\Many\\K" + std::to_string(i) + "]\n\"v\"=dword:" +
-                                           std::to_string(10000000 + i) + "\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "\n[HKEY_CURRENT_USER\\Software\\Many\\K" + std::to_string(i) +
+                "]\n\"v\"=dword:" + std::to_string(10000000 + i) + "\n";
     text += "\n[HKEY_CURRENT_USER\\Software\\Wide]\n";
     for (int i = 0; i < 5000; ++i) text += "\"n" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\n";
     SetFileText(text);
@@ -378,7 +390,8 @@ TEST_F(RegistryTest, AReadOnlyFileIsNotRewritten) {
     EXPECT_FALSE(registry::WriteNumber(m_app, u"n", 1));
     EXPECT_EQ(Last(), "READ_ONLY");
     EXPECT_EQ(FileText(), before);
-    EXPECT_EQ(std::filesystem::status(device::RegistryFile()).permissions(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(std::filesystem::status(device::RegistryFile()).permissions(),
+              std::filesystem::perms::owner_read);
 }
 
 std::string g_shown;

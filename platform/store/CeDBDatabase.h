@@ -12,7 +12,7 @@ class OpenDatabase;  // the store's handle of an open database
 }
 
 class CCeDBDatabase {
-public:
+  public:
     CCeDBDatabase();
     virtual ~CCeDBDatabase();
     CCeDBDatabase(const CCeDBDatabase&) = delete;
@@ -53,7 +53,7 @@ public:
     // the record that followed it.
     BOOL DeleteRecordOid(CEOID oid);
 
-protected:
+  protected:
     // Opens the database `database` of the volume `volume` in the sort order whose identifier and type
     // equal `sort`'s (the store's own order by object identifier when null), closing any database open
     // before; on success remembers the identifier. FALSE (closed, LastError set) on failure.

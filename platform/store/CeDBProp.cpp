@@ -3,9 +3,12 @@
 bool operator==(const CCeDBProp& a, const CCeDBProp& b) {
     if (!a.SameColumn(b)) return false;
     switch (a.GetType()) {
-        case CCeDBProp::Type_String: return a.GetString() == b.GetString();
-        case CCeDBProp::Type_Blob: return a.GetBlob() == b.GetBlob();
-        default: return a.GetRawValue() == b.GetRawValue();
+        case CCeDBProp::Type_String:
+            return a.GetString() == b.GetString();
+        case CCeDBProp::Type_Blob:
+            return a.GetBlob() == b.GetBlob();
+        default:
+            return a.GetRawValue() == b.GetRawValue();
     }
 }
 

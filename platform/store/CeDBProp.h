@@ -10,7 +10,7 @@
 #include "Types.h"
 
 class CCeDBProp {
-public:
+  public:
     // Type codes; they are also written into the record byte form, so they never change.
     enum Type : WORD {
         Type_Short = 0,
@@ -31,7 +31,8 @@ public:
 
     CCeDBProp() = default;
     // A descriptor or a property with the type's zero value.
-    CCeDBProp(WORD ident, Type type, WORD flags = Sort_Ascending) : m_ident(ident), m_type(type), m_flags(flags) {}
+    CCeDBProp(WORD ident, Type type, WORD flags = Sort_Ascending)
+        : m_ident(ident), m_type(type), m_flags(flags) {}
 
     WORD GetIdent() const { return m_ident; }
     void SetIdent(WORD ident) { m_ident = ident; }
@@ -40,7 +41,9 @@ public:
     WORD GetFlags() const { return m_flags; }
     void SetFlags(WORD flags) { m_flags = flags; }
     // True when identifier and type equal the other's (how sort orders and filters name a property).
-    bool SameColumn(const CCeDBProp& other) const { return m_ident == other.m_ident && m_type == other.m_type; }
+    bool SameColumn(const CCeDBProp& other) const {
+        return m_ident == other.m_ident && m_type == other.m_type;
+    }
 
     // Numeric values live in 8 raw bytes, read and written in the leading bytes of the type's width, so
     // that copying the raw value between properties of different types behaves as the byte form asks.
@@ -70,7 +73,7 @@ public:
     // Same identifier, type and value (flags are not part of a value).
     friend bool operator==(const CCeDBProp& a, const CCeDBProp& b);
 
-private:
+  private:
     template <typename T>
     T Read() const {
         T value;

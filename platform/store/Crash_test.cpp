@@ -26,17 +26,18 @@ using namespace store_testing;
 
 namespace {
 
-constexpr DWORD kMarker = 0xFFFFFFFFu;   // value of property 1 of the one record that is rewritten
+constexpr DWORD kMarker = 0xFFFFFFFFu;     // value of property 1 of the one record that is rewritten
 constexpr DWORD kMarkerBit = 0x80000000u;  // a report with this bit: the marker holds at least the rest
 
-constexpr DWORD kReady = 0x7FFFFFFEu;     // the writer has mounted and starts writing
+constexpr DWORD kReady = 0x7FFFFFFEu;  // the writer has mounted and starts writing
 const CCeDBProp kSort(1, CCeDBProp::Type_ULong);
 
 // The writer: never returns; reports each durable write on `fd`.
 [[noreturn]] void Writer(const std::filesystem::path& path, DWORD next, int fd) {
     CEGUID guid;
     TestDb db;
-    if (!store::MountVolume(path, &guid) || !db.OpenIn(guid, store::FindDatabase(guid, u"Log"), &kSort)) _exit(3);
+    if (!store::MountVolume(path, &guid) || !db.OpenIn(guid, store::FindDatabase(guid, u"Log"), &kSort))
+        _exit(3);
     auto report = [&](DWORD v) {
         if (write(fd, &v, sizeof v) != sizeof v) _exit(4);
     };
@@ -49,7 +50,8 @@ const CCeDBProp kSort(1, CCeDBProp::Type_ULong);
             report(v);
         } else if (i % 3 == 1) {
             CWriteScope pair;  // both records or neither
-            if (!db.AddRecord(Rec({ULong(1, v), ULong(4, v)})) || !db.AddRecord(Rec({ULong(1, v + 1), ULong(4, v)})))
+            if (!db.AddRecord(Rec({ULong(1, v), ULong(4, v)})) ||
+                !db.AddRecord(Rec({ULong(1, v + 1), ULong(4, v)})))
                 _exit(6);
             if (!pair.Commit()) _exit(7);
             report(v);
@@ -68,7 +70,8 @@ std::string IntegrityCheck(const std::filesystem::path& path) {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &stmt, nullptr);
     std::string result;
-    while (sqlite3_step(stmt) == SQLITE_ROW) result += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        result += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
     return result;
@@ -111,8 +114,10 @@ TEST(StoreCrash, KilledWriterLosesNoReportedWrite) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed with " << WEXITSTATUS(status);
         while (read(fds[0], &v, sizeof v) == sizeof v) {
             if (v == kReady) continue;
-            if (v & kMarkerBit) markerAtLeast = std::max(markerAtLeast, v & ~kMarkerBit);
-            else reported.insert(v);
+            if (v & kMarkerBit)
+                markerAtLeast = std::max(markerAtLeast, v & ~kMarkerBit);
+            else
+                reported.insert(v);
             next = std::max(next, (v & ~kMarkerBit) + 2);
         }
         close(fds[0]);
@@ -129,11 +134,14 @@ TEST(StoreCrash, KilledWriterLosesNoReportedWrite) {
             CCeDBRecord r;
             ASSERT_TRUE(t.ReadCurrent(r));
             DWORD value = r.Find(1)->GetULong();
-            if (value == kMarker) marker = r.Find(3)->GetULong();
-            else present.insert(value);
+            if (value == kMarker)
+                marker = r.Find(3)->GetULong();
+            else
+                present.insert(value);
             if (const CCeDBProp* pair = r.Find(4)) ++pairs[pair->GetULong()];
         }
-        for (DWORD want : reported) ASSERT_TRUE(present.count(want)) << "round " << round << ": lost " << want;
+        for (DWORD want : reported)
+            ASSERT_TRUE(present.count(want)) << "round " << round << ": lost " << want;
         for (auto& [id, count] : pairs) ASSERT_EQ(count, 2) << "round " << round << ": half a pair " << id;
         ASSERT_GE(marker, markerAtLeast) << "round " << round;
         ASSERT_EQ(IntegrityCheck(path), "ok") << "round " << round;

@@ -19,13 +19,15 @@ namespace {
 
 // One database in a fresh volume, open in the first of its sort orders (or unsorted).
 class CursorTest : public testing::Test {
-protected:
+  protected:
     void Make(std::vector<CCeDBProp> sorts, bool openSorted = true) {
         ASSERT_TRUE(m_vol.ok());
         m_sorts = std::move(sorts);
-        m_dbOid = store::CreateDatabase(m_vol.guid(), u"T", 1, static_cast<int>(m_sorts.size()), m_sorts.data());
+        m_dbOid =
+            store::CreateDatabase(m_vol.guid(), u"T", 1, static_cast<int>(m_sorts.size()), m_sorts.data());
         ASSERT_NE(m_dbOid, 0u) << Err();
-        ASSERT_TRUE(m_db.OpenIn(m_vol.guid(), m_dbOid, openSorted && !m_sorts.empty() ? &m_sorts[0] : nullptr));
+        ASSERT_TRUE(
+            m_db.OpenIn(m_vol.guid(), m_dbOid, openSorted && !m_sorts.empty() ? &m_sorts[0] : nullptr));
     }
     CEOID Add(std::vector<CCeDBProp> props) {
         CEOID oid = m_db.AddRecord(Rec(std::move(props)));
@@ -62,26 +64,64 @@ struct OrderCase {
     std::vector<Ranked> values;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<OrderCase> OrderCases() {
     using P = CCeDBProp;
     const double inf = std::numeric_limits<double>::infinity();
     return {
-        {"Short", P(1, P::Type_Short), {{Short(1, -32768), 0}, {Short(1, -1), 1}, {Short(1, 0), 2}, {Short(1, 1), 3}, {Short(1, 32767), 4}}},
-        {"UShort", P(1, P::Type_UShort), {{UShort(1, 0), 0}, {UShort(1, 1), 1}, {UShort(1, 32768), 2}, {UShort(1, 65535), 3}}},
-        {"Long", P(1, P::Type_Long), {{Long(1, INT32_MIN), 0}, {Long(1, -1), 1}, {Long(1, 0), 2}, {Long(1, 1), 3}, {Long(1, INT32_MAX), 4}}},
-        {"ULong", P(1, P::Type_ULong), {{ULong(1, 0), 0}, {ULong(1, 1), 1}, {ULong(1, 0x80000000u), 2}, {ULong(1, 0xFFFFFFFFu), 3}}},
-        {"Double", P(1, P::Type_Double),
-         {{Dbl(1, -inf), 0}, {Dbl(1, -1e300), 1}, {Dbl(1, -1.5), 2}, {Dbl(1, -0.0), 3}, {Dbl(1, 0.0), 3},
-          {Dbl(1, 1e-300), 4}, {Dbl(1, 2.5), 5}, {Dbl(1, inf), 6}}},
+        {"Short",
+         P(1, P::Type_Short),
+         {{Short(1, -32768), 0},
+          {Short(1, -1), 1},
+          {Short(1, 0), 2},
+          {Short(1, 1), 3},
+          {Short(1, 32767), 4}}},
+        {"UShort",
+         P(1, P::Type_UShort),
+         {{UShort(1, 0), 0}, {UShort(1, 1), 1}, {UShort(1, 32768), 2}, {UShort(1, 65535), 3}}},
+        {"Long",
+         P(1, P::Type_Long),
+         {{Long(1, INT32_MIN), 0},
+          {Long(1, -1), 1},
+          {Long(1, 0), 2},
+          {Long(1, 1), 3},
+          {Long(1, INT32_MAX), 4}}},
+        {"ULong",
+         P(1, P::Type_ULong),
+         {{ULong(1, 0), 0}, {ULong(1, 1), 1}, {ULong(1, 0x80000000u), 2}, {ULong(1, 0xFFFFFFFFu), 3}}},
+        {"Double",
+         P(1, P::Type_Double),
+         {{Dbl(1, -inf), 0},
+          {Dbl(1, -1e300), 1},
+          {Dbl(1, -1.5), 2},
+          {Dbl(1, -0.0), 3},
+          {Dbl(1, 0.0), 3},
+          {Dbl(1, 1e-300), 4},
+          {Dbl(1, 2.5), 5},
+          {Dbl(1, inf), 6}}},
         {"Bool", P(1, P::Type_Bool), {{Bool(1, FALSE), 0}, {Bool(1, TRUE), 1}, {Bool(1, 5), 1}}},
-        {"TextCaseSensitive", P(1, P::Type_String),
-         {{Str(1, u"a"), 0}, {Str(1, u"A"), 1}, {Str(1, u"\u00e4"), 2}, {Str(1, u"b"), 3}, {Str(1, u"B"), 4},
-          {Str(1, u"zebra"), 5}, {Str(1, u"Zebra"), 6}}},
-        {"TextIgnoringCase", P(1, P::Type_String, P::Sort_IgnoreCase),
-         {{Str(1, u""), 0}, {Str(1, u"apple"), 1}, {Str(1, u"APPLE"), 1}, {Str(1, u"Apple"), 1}, {Str(1, u"\u00e4pple"), 2},
-          {Str(1, u"banana"), 3}, {Str(1, u"Zebra"), 4}, {Str(1, u"zebra"), 4}}},
+        {"TextCaseSensitive",
+         P(1, P::Type_String),
+         {{Str(1, u"a"), 0},
+          {Str(1, u"A"), 1},
+          {Str(1, u"\u00e4"), 2},
+          {Str(1, u"b"), 3},
+          {Str(1, u"B"), 4},
+          {Str(1, u"zebra"), 5},
+          {Str(1, u"Zebra"), 6}}},
+        {"TextIgnoringCase",
+         P(1, P::Type_String, P::Sort_IgnoreCase),
+         {{Str(1, u""), 0},
+          {Str(1, u"apple"), 1},
+          {Str(1, u"APPLE"), 1},
+          {Str(1, u"Apple"), 1},
+          {Str(1, u"\u00e4pple"), 2},
+          {Str(1, u"banana"), 3},
+          {Str(1, u"Zebra"), 4},
+          {Str(1, u"zebra"), 4}}},
     };
 }
 
@@ -96,7 +136,8 @@ TEST_P(StoreOrdering, WalkFollowsTheRules) {
     std::vector<std::size_t> order(c.values.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
-    for (std::size_t i : order) expected.emplace_back(c.values[i].rank, Add({c.values[i].value, ULong(9, 1)}));
+    for (std::size_t i : order)
+        expected.emplace_back(c.values[i].rank, Add({c.values[i].value, ULong(9, 1)}));
     expected.emplace_back(100, Add({ULong(9, 1)}));                         // lacks the property
     expected.emplace_back(100, Add({CCeDBProp(1, CCeDBProp::Type_Blob)}));  // same identifier, other type
     std::stable_sort(expected.begin(), expected.end());
@@ -107,7 +148,8 @@ TEST_P(StoreOrdering, WalkFollowsTheRules) {
     // Every value is found by the equal-seek, which lands on the first of its ties.
     for (const Ranked& r : c.values) {
         ASSERT_TRUE(m_db.SeekToFirstEqual(r.value));
-        auto first = std::find_if(expected.begin(), expected.end(), [&](auto& e) { return e.first == r.rank; });
+        auto first =
+            std::find_if(expected.begin(), expected.end(), [&](auto& e) { return e.first == r.rank; });
         EXPECT_EQ(m_db.GetCurrentOid(), first->second);
         ASSERT_TRUE(m_db.SeekToAtLeast(r.value));
         EXPECT_EQ(m_db.GetCurrentOid(), first->second);
@@ -283,11 +325,13 @@ TEST(StoreCollator, KeysAreRebuiltWhenTheVolumeWasWrittenWithAnotherCollator) {
     // Pretend another collator wrote the volume: a stale version and keys in the wrong (byte) order.
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "UPDATE meta SET value='0.0' WHERE key='collator';"
-                           "UPDATE records SET k0 = x'01' || CAST(hex(oid) AS BLOB) || x'00' || CAST(1000-oid AS BLOB);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            raw,
+            "UPDATE meta SET value='0.0' WHERE key='collator';"
+            "UPDATE records SET k0 = x'01' || CAST(hex(oid) AS BLOB) || x'00' || CAST(1000-oid AS BLOB);",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(raw);
     MountedVolume v(TestFileName());
     ASSERT_TRUE(v.ok()) << Err();
@@ -312,11 +356,13 @@ TEST(StoreQueryPlans, EveryQueryUsesAnIndex) {
             std::string sql = store::QueryText(query, slot);
             if (sql.rfind("INSERT", 0) == 0) continue;  // inserts have no plan
             sqlite3_stmt* stmt = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(volume->Db(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr),
-                      SQLITE_OK)
+            ASSERT_EQ(
+                sqlite3_prepare_v2(volume->Db(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr),
+                SQLITE_OK)
                 << sql;
             std::string plan;
-            while (sqlite3_step(stmt) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "; ";
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "; ";
             sqlite3_finalize(stmt);
             if (sql.find("FROM") == std::string::npos && sql.find("UPDATE") == std::string::npos) continue;
             EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << " => " << plan;

@@ -25,17 +25,23 @@ void PutBE(std::string& out, std::uint64_t value, int width) {
 int FixedWidth(int type) {
     switch (type) {
         case CCeDBProp::Type_Short:
-        case CCeDBProp::Type_UShort: return 2;
+        case CCeDBProp::Type_UShort:
+            return 2;
         case CCeDBProp::Type_Long:
         case CCeDBProp::Type_ULong:
-        case CCeDBProp::Type_Bool: return 4;
+        case CCeDBProp::Type_Bool:
+            return 4;
         case CCeDBProp::Type_Time:
-        case CCeDBProp::Type_Double: return 8;
-        default: return 0;
+        case CCeDBProp::Type_Double:
+            return 8;
+        default:
+            return 0;
     }
 }
 
-bool IsNumeric(int type) { return FixedWidth(type) != 0; }
+bool IsNumeric(int type) {
+    return FixedWidth(type) != 0;
+}
 
 // Reads any numeric property as a signed 64-bit integer or a double.
 struct Number {
@@ -46,14 +52,30 @@ struct Number {
 Number ToNumber(const CCeDBProp& p) {
     Number n;
     switch (p.GetType()) {
-        case CCeDBProp::Type_Short: n.i = p.GetShort(); break;
-        case CCeDBProp::Type_UShort: n.i = p.GetUShort(); break;
-        case CCeDBProp::Type_Long: n.i = p.GetLong(); break;
-        case CCeDBProp::Type_ULong: n.i = p.GetULong(); break;
-        case CCeDBProp::Type_Bool: n.i = p.GetBool() ? 1 : 0; break;
-        case CCeDBProp::Type_Time: n.i = static_cast<std::int64_t>(p.GetFileTime()); break;
-        case CCeDBProp::Type_Double: n.isDouble = true; n.d = p.GetDouble(); break;
-        default: break;
+        case CCeDBProp::Type_Short:
+            n.i = p.GetShort();
+            break;
+        case CCeDBProp::Type_UShort:
+            n.i = p.GetUShort();
+            break;
+        case CCeDBProp::Type_Long:
+            n.i = p.GetLong();
+            break;
+        case CCeDBProp::Type_ULong:
+            n.i = p.GetULong();
+            break;
+        case CCeDBProp::Type_Bool:
+            n.i = p.GetBool() ? 1 : 0;
+            break;
+        case CCeDBProp::Type_Time:
+            n.i = static_cast<std::int64_t>(p.GetFileTime());
+            break;
+        case CCeDBProp::Type_Double:
+            n.isDouble = true;
+            n.d = p.GetDouble();
+            break;
+        default:
+            break;
     }
     return n;
 }
@@ -76,14 +98,24 @@ void AppendValue(std::string& out, const CCeDBProp& p, int type, WORD flags) {
         case CCeDBProp::Type_Short:
             PutBE(out, static_cast<std::uint16_t>(p.GetShort()) ^ 0x8000u, 2);
             break;
-        case CCeDBProp::Type_UShort: PutBE(out, p.GetUShort(), 2); break;
+        case CCeDBProp::Type_UShort:
+            PutBE(out, p.GetUShort(), 2);
+            break;
         case CCeDBProp::Type_Long:
             PutBE(out, static_cast<std::uint32_t>(p.GetLong()) ^ 0x80000000u, 4);
             break;
-        case CCeDBProp::Type_ULong: PutBE(out, p.GetULong(), 4); break;
-        case CCeDBProp::Type_Time: PutBE(out, p.GetFileTime(), 8); break;
-        case CCeDBProp::Type_Bool: out.push_back(p.GetBool() ? 1 : 0); break;
-        case CCeDBProp::Type_Double: AppendDouble(out, p.GetDouble()); break;
+        case CCeDBProp::Type_ULong:
+            PutBE(out, p.GetULong(), 4);
+            break;
+        case CCeDBProp::Type_Time:
+            PutBE(out, p.GetFileTime(), 8);
+            break;
+        case CCeDBProp::Type_Bool:
+            out.push_back(p.GetBool() ? 1 : 0);
+            break;
+        case CCeDBProp::Type_Double:
+            AppendDouble(out, p.GetDouble());
+            break;
         case CCeDBProp::Type_String: {
             auto strength = (flags & CCeDBProp::Sort_IgnoreCase) ? CollationStrength::kIgnoreCase
                                                                  : CollationStrength::kCaseSensitive;
@@ -99,7 +131,8 @@ void AppendValue(std::string& out, const CCeDBProp& p, int type, WORD flags) {
             }
             out.append(2, '\0');
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -109,20 +142,35 @@ CCeDBProp ConvertNumber(const CCeDBProp& value, int type) {
     CCeDBProp p(value.GetIdent(), static_cast<CCeDBProp::Type>(type));
     std::int64_t i = n.isDouble ? static_cast<std::int64_t>(n.d) : n.i;
     switch (type) {
-        case CCeDBProp::Type_Short: p.SetShort(static_cast<std::int16_t>(i)); break;
-        case CCeDBProp::Type_UShort: p.SetUShort(static_cast<std::uint16_t>(i)); break;
-        case CCeDBProp::Type_Long: p.SetLong(static_cast<std::int32_t>(i)); break;
-        case CCeDBProp::Type_ULong: p.SetULong(static_cast<std::uint32_t>(i)); break;
-        case CCeDBProp::Type_Bool: p.SetBool(i != 0); break;
-        case CCeDBProp::Type_Time: p.SetFileTime(static_cast<std::uint64_t>(i)); break;
-        case CCeDBProp::Type_Double: p.SetDouble(n.isDouble ? n.d : static_cast<double>(n.i)); break;
-        default: break;
+        case CCeDBProp::Type_Short:
+            p.SetShort(static_cast<std::int16_t>(i));
+            break;
+        case CCeDBProp::Type_UShort:
+            p.SetUShort(static_cast<std::uint16_t>(i));
+            break;
+        case CCeDBProp::Type_Long:
+            p.SetLong(static_cast<std::int32_t>(i));
+            break;
+        case CCeDBProp::Type_ULong:
+            p.SetULong(static_cast<std::uint32_t>(i));
+            break;
+        case CCeDBProp::Type_Bool:
+            p.SetBool(i != 0);
+            break;
+        case CCeDBProp::Type_Time:
+            p.SetFileTime(static_cast<std::uint64_t>(i));
+            break;
+        case CCeDBProp::Type_Double:
+            p.SetDouble(n.isDouble ? n.d : static_cast<double>(n.i));
+            break;
+        default:
+            break;
     }
     return p;
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view data) : m_data(data) {}
     bool AtEnd() const { return m_pos == m_data.size(); }
     std::size_t Position() const { return m_pos; }
@@ -140,7 +188,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string_view m_data;
     std::size_t m_pos = 0;
 };
@@ -192,7 +240,9 @@ bool ReadOne(Reader& r, CCeDBProp* prop) {
 
 }  // namespace
 
-bool IsKnownType(int type) { return type >= CCeDBProp::Type_Short && type <= CCeDBProp::Type_Double; }
+bool IsKnownType(int type) {
+    return type >= CCeDBProp::Type_Short && type <= CCeDBProp::Type_Double;
+}
 
 bool ValidProps(std::string_view blob) {
     Reader r(blob);

@@ -21,17 +21,24 @@ namespace {
 int CompareValues(const P& a, const P& b, const P& sort) {
     auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (sort.GetType()) {
-        case P::Type_Short: return sign(a.GetShort(), b.GetShort());
-        case P::Type_UShort: return sign(a.GetUShort(), b.GetUShort());
-        case P::Type_Long: return sign(a.GetLong(), b.GetLong());
-        case P::Type_ULong: return sign(a.GetULong(), b.GetULong());
-        case P::Type_Bool: return sign(a.GetBool() != 0, b.GetBool() != 0);
-        case P::Type_Double: return sign(a.GetDouble(), b.GetDouble());
+        case P::Type_Short:
+            return sign(a.GetShort(), b.GetShort());
+        case P::Type_UShort:
+            return sign(a.GetUShort(), b.GetUShort());
+        case P::Type_Long:
+            return sign(a.GetLong(), b.GetLong());
+        case P::Type_ULong:
+            return sign(a.GetULong(), b.GetULong());
+        case P::Type_Bool:
+            return sign(a.GetBool() != 0, b.GetBool() != 0);
+        case P::Type_Double:
+            return sign(a.GetDouble(), b.GetDouble());
         case P::Type_String:
             return CollateCompare(a.GetString().str(), b.GetString().str(),
                                   sort.GetFlags() & P::Sort_IgnoreCase ? CollationStrength::kIgnoreCase
                                                                        : CollationStrength::kCaseSensitive);
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -59,7 +66,7 @@ int CompareEntries(const Entry& a, const Entry& b, const std::optional<P>& sort)
 }
 
 class Model {
-public:
+  public:
     enum class Pos { kBefore, kOn, kGap, kAfter };
 
     void Open(std::optional<P> sort) {
@@ -110,8 +117,12 @@ public:
         }
         return best;
     }
-    bool SeekFirstEqual(const P& v) { return Land(FirstWhere(v, [](int c) { return c == 0; })); }
-    bool SeekAtLeast(const P& v) { return Land(FirstWhere(v, [](int c) { return c >= 0; })); }
+    bool SeekFirstEqual(const P& v) {
+        return Land(FirstWhere(v, [](int c) { return c == 0; }));
+    }
+    bool SeekAtLeast(const P& v) {
+        return Land(FirstWhere(v, [](int c) { return c >= 0; }));
+    }
     bool SeekNextEqual(const P& v) {
         const Entry* next = NextOf();
         const P* value = next ? next->SortValue(*m_sort) : nullptr;
@@ -123,9 +134,12 @@ public:
         if (m_pos != Pos::kOn) return false;
         Entry& e = m_records[m_cur.oid];
         for (const P& p : props) {
-            auto it = std::find_if(e.props.begin(), e.props.end(), [&](const P& s) { return s.GetIdent() == p.GetIdent(); });
-            if (it != e.props.end()) *it = p;
-            else e.props.push_back(p);
+            auto it = std::find_if(e.props.begin(), e.props.end(),
+                                   [&](const P& s) { return s.GetIdent() == p.GetIdent(); });
+            if (it != e.props.end())
+                *it = p;
+            else
+                e.props.push_back(p);
         }
         m_cur = e;
         return true;
@@ -136,7 +150,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::map<CEOID, Entry> m_records;
     std::optional<P> m_sort;
     Pos m_pos = Pos::kBefore;
@@ -145,19 +159,35 @@ private:
 
 // The value domains are small so that ties, case ties and equal doubles (-0 and 0) are common.
 P RandomValue(std::mt19937& rng, WORD ident, P::Type type) {
-    static const char16_t* texts[] = {u"", u"a", u"A", u"b", u"B", u"\u00e4", u"\u00c4", u"ab", u"Ab", u"z", u"Zz"};
+    static const char16_t* texts[] = {u"",       u"a",  u"A",  u"b", u"B", u"\u00e4",
+                                      u"\u00c4", u"ab", u"Ab", u"z", u"Zz"};
     static const double doubles[] = {-1.5, -0.0, 0.0, 2.0, 1e9, -1e9, 0.25};
     P p(ident, type);
     int r = static_cast<int>(rng() % 7);
     switch (type) {
-        case P::Type_Short: p.SetShort(static_cast<std::int16_t>(r * 1000 - 3000)); break;
-        case P::Type_UShort: p.SetUShort(static_cast<std::uint16_t>(r == 6 ? 65535 : r)); break;
-        case P::Type_Long: p.SetLong(r == 0 ? INT32_MIN : (r == 6 ? INT32_MAX : r - 3)); break;
-        case P::Type_ULong: p.SetULong(r == 6 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(r)); break;
-        case P::Type_Bool: p.SetBool(r % 3 == 2 ? 7 : r % 2); break;
-        case P::Type_Double: p.SetDouble(doubles[r]); break;
-        case P::Type_String: p.SetString(texts[rng() % std::size(texts)]); break;
-        default: break;
+        case P::Type_Short:
+            p.SetShort(static_cast<std::int16_t>(r * 1000 - 3000));
+            break;
+        case P::Type_UShort:
+            p.SetUShort(static_cast<std::uint16_t>(r == 6 ? 65535 : r));
+            break;
+        case P::Type_Long:
+            p.SetLong(r == 0 ? INT32_MIN : (r == 6 ? INT32_MAX : r - 3));
+            break;
+        case P::Type_ULong:
+            p.SetULong(r == 6 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(r));
+            break;
+        case P::Type_Bool:
+            p.SetBool(r % 3 == 2 ? 7 : r % 2);
+            break;
+        case P::Type_Double:
+            p.SetDouble(doubles[r]);
+            break;
+        case P::Type_String:
+            p.SetString(texts[rng() % std::size(texts)]);
+            break;
+        default:
+            break;
     }
     return p;
 }
@@ -168,17 +198,22 @@ struct Column {
 };
 
 // Two databases: together their sort orders cover every ordered type and both text rules.
-const std::vector<P> kSortsA = {P(1, P::Type_String, P::Sort_IgnoreCase), P(2, P::Type_Short), P(3, P::Type_Double),
-                                P(4, P::Type_Bool)};
-const std::vector<P> kSortsB = {P(1, P::Type_String), P(5, P::Type_ULong), P(6, P::Type_Long), P(7, P::Type_UShort)};
+const std::vector<P> kSortsA = {P(1, P::Type_String, P::Sort_IgnoreCase), P(2, P::Type_Short),
+                                P(3, P::Type_Double), P(4, P::Type_Bool)};
+const std::vector<P> kSortsB = {P(1, P::Type_String), P(5, P::Type_ULong), P(6, P::Type_Long),
+                                P(7, P::Type_UShort)};
 
 std::vector<P> RandomProps(std::mt19937& rng, const std::vector<P>& sorts) {
     std::vector<P> props;
     for (const P& s : sorts) {
         int r = static_cast<int>(rng() % 8);
-        if (r == 0) continue;                                                     // lacks it
-        if (r == 1) props.push_back(RandomValue(rng, s.GetIdent(), P::Type_Double == s.GetType() ? P::Type_ULong : P::Type_Double));  // other type
-        else props.push_back(RandomValue(rng, s.GetIdent(), s.GetType()));
+        if (r == 0) continue;  // lacks it
+        if (r == 1)
+            props.push_back(
+                RandomValue(rng, s.GetIdent(),
+                            P::Type_Double == s.GetType() ? P::Type_ULong : P::Type_Double));  // other type
+        else
+            props.push_back(RandomValue(rng, s.GetIdent(), s.GetType()));
     }
     if (rng() % 2) props.push_back(RandomValue(rng, 9, P::Type_String));  // a property no order uses
     std::shuffle(props.begin(), props.end(), rng);
@@ -278,7 +313,8 @@ TEST_P(StoreModel, StoreAndModelAgreeAfterEveryStep) {
             ASSERT_TRUE(store.ReadCurrent(r));
             const Entry* e = model.Find(oid);
             ASSERT_EQ(r.props.size(), e->props.size()) << Describe(r.props) << "| " << Describe(e->props);
-            for (std::size_t i = 0; i < r.props.size(); ++i) ASSERT_TRUE(r.props[i] == e->props[i]) << "step " << step;
+            for (std::size_t i = 0; i < r.props.size(); ++i)
+                ASSERT_TRUE(r.props[i] == e->props[i]) << "step " << step;
         }
     }
 }

@@ -18,7 +18,8 @@ constexpr int kMaxBatch = 512;
 std::string_view ColumnBlob(sqlite3_stmt* stmt, int column) {
     const void* data = sqlite3_column_blob(stmt, column);
     int size = sqlite3_column_bytes(stmt, column);
-    return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
+    return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size))
+                : std::string_view();
 }
 
 // Merges written properties into stored ones: a property replaces the stored one of its identifier
@@ -81,8 +82,10 @@ OpenDatabase::~OpenDatabase() {
     // Leave the record at the cursor with the volume: moving to a record from another sort order
     // closes one cursor and seeks the same record in the next.
     if (m_pos != Pos::kOn) return;
-    if (m_curIndex != kNone) m_vol->RememberRow(m_db, m_curOid, m_batch[m_curIndex].props, m_batchToken);
-    else if (m_curToken.valid) m_vol->RememberRow(m_db, m_curOid, m_curRow.props, m_curToken);
+    if (m_curIndex != kNone)
+        m_vol->RememberRow(m_db, m_curOid, m_batch[m_curIndex].props, m_batchToken);
+    else if (m_curToken.valid)
+        m_vol->RememberRow(m_db, m_curOid, m_curRow.props, m_curToken);
 }
 
 bool OpenDatabase::Miss(Error error) {
@@ -113,8 +116,10 @@ int OpenDatabase::Fetch(Query query, const std::string* key, CEOID oid, int limi
     if (!stmt) return -1;
     sqlite3_bind_int64(stmt.get(), 1, m_db);
     sqlite3_bind_int(stmt.get(), 2, limit);
-    if (key) sqlite3_bind_blob(stmt.get(), 3, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
-    else if (query != Query::kFirst) sqlite3_bind_int64(stmt.get(), 3, oid);
+    if (key)
+        sqlite3_bind_blob(stmt.get(), 3, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
+    else if (query != Query::kFirst)
+        sqlite3_bind_int64(stmt.get(), 3, oid);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         if (m_batch.size() <= m_batchSize) m_batch.emplace_back();
@@ -160,7 +165,8 @@ const OpenDatabase::Row* OpenDatabase::PeekNext() {
             m_keyPending = false;
         }
         int limit = std::min(std::max(m_limit * 2, kMinNextBatch), kMaxBatch);
-        got = Sorted() ? Fetch(Query::kAfter, &m_curKey, 0, limit) : Fetch(Query::kAfter, nullptr, m_curOid, limit);
+        got = Sorted() ? Fetch(Query::kAfter, &m_curKey, 0, limit)
+                       : Fetch(Query::kAfter, nullptr, m_curOid, limit);
     }
     if (got < 0) return nullptr;
     m_follows = true;
@@ -292,7 +298,8 @@ bool OpenDatabase::Read(CCeDBRecord& record, WORD count, const CCeDBProp* descri
 bool OpenDatabase::Write(const CCeDBRecord& record, WORD count, const CCeDBProp* descriptors) {
     if (m_pos != Pos::kOn) return SetError(Error::kNoCurrentRecord), false;
     for (const CCeDBProp& p : record.props)
-        if (!IsKnownType(p.GetType())) return SetError(Error::kInvalidArgument, "unknown property type"), false;
+        if (!IsKnownType(p.GetType()))
+            return SetError(Error::kInvalidArgument, "unknown property type"), false;
     std::string blob, keys[4];
     bool ok = m_vol->Write([&] {
         std::vector<CCeDBProp> sorts, stored;

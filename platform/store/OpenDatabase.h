@@ -17,7 +17,7 @@
 namespace store {
 
 class OpenDatabase {
-public:
+  public:
     // Null with LastError set when the volume, the database or the sort order is not there.
     static std::unique_ptr<OpenDatabase> Open(const CEGUID& volume, CEOID database, const CCeDBProp* sort);
     ~OpenDatabase();
@@ -36,7 +36,7 @@ public:
     CEOID CurrentOid() const { return m_pos == Pos::kOn ? m_curOid : 0; }
     bool Delete(CEOID oid);
 
-private:
+  private:
     struct Row {
         CEOID oid = 0;
         std::string key;

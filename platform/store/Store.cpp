@@ -39,7 +39,9 @@ Tables& T() {
     return *tables;
 }
 
-auto KeyOf(const CEGUID& g) { return std::make_tuple(g.Data1, g.Data2, g.Data3, g.Data4); }
+auto KeyOf(const CEGUID& g) {
+    return std::make_tuple(g.Data1, g.Data2, g.Data3, g.Data4);
+}
 
 CEGUID NewGuid() {
     static std::mt19937_64 random{std::random_device{}()};
@@ -65,12 +67,16 @@ bool ValidSorts(int count, const CCeDBProp* sorts) {
     return true;
 }
 
-bool ValidName(const CString& name) { return !name.IsEmpty() && name.GetLength() <= kMaxNameLength; }
+bool ValidName(const CString& name) {
+    return !name.IsEmpty() && name.GetLength() <= kMaxNameLength;
+}
 
 void BindSorts(sqlite3_stmt* stmt, int firstParam, int count, const CCeDBProp* sorts) {
     for (int i = 0; i < kMaxSortOrders; ++i) {
-        if (i < count) sqlite3_bind_int64(stmt, firstParam + i, PackSort(sorts[i]));
-        else sqlite3_bind_null(stmt, firstParam + i);
+        if (i < count)
+            sqlite3_bind_int64(stmt, firstParam + i, PackSort(sorts[i]));
+        else
+            sqlite3_bind_null(stmt, firstParam + i);
     }
 }
 
@@ -174,8 +180,11 @@ void RecordKeys(const std::vector<CCeDBProp>& props, const std::vector<CCeDBProp
 
 void BindKeys(sqlite3_stmt* stmt, int firstParam, const std::string keys[4]) {
     for (int i = 0; i < kMaxSortOrders; ++i) {
-        if (keys[i].empty()) sqlite3_bind_null(stmt, firstParam + i);
-        else sqlite3_bind_blob(stmt, firstParam + i, keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
+        if (keys[i].empty())
+            sqlite3_bind_null(stmt, firstParam + i);
+        else
+            sqlite3_bind_blob(stmt, firstParam + i, keys[i].data(), static_cast<int>(keys[i].size()),
+                              SQLITE_STATIC);
     }
 }
 
@@ -198,7 +207,8 @@ bool Volume::RebuildKeys(std::int64_t database) {
             while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
                 auto* data = static_cast<const char*>(sqlite3_column_blob(rows.get(), 1));
                 chunk.emplace_back(static_cast<CEOID>(sqlite3_column_int64(rows.get(), 0)),
-                                   std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 1))));
+                                   std::string(data ? data : "", static_cast<std::size_t>(
+                                                                     sqlite3_column_bytes(rows.get(), 1))));
             }
             if (rc != SQLITE_DONE) return Fail();
         }
@@ -216,7 +226,8 @@ bool Volume::RebuildKeys(std::int64_t database) {
     return true;
 }
 
-CEOID CreateDatabase(const CEGUID& guid, const CString& name, DWORD type, int sortCount, const CCeDBProp* sorts) {
+CEOID CreateDatabase(const CEGUID& guid, const CString& name, DWORD type, int sortCount,
+                     const CCeDBProp* sorts) {
     if (!ValidName(name)) return Fail(Error::kInvalidArgument, "database name empty or too long"), 0;
     if (!ValidSorts(sortCount, sorts)) return Fail(Error::kInvalidArgument, "bad sort orders"), 0;
     auto volume = FindVolume(guid);
@@ -241,7 +252,8 @@ CEOID CreateDatabase(const CEGUID& guid, const CString& name, DWORD type, int so
         sqlite3_bind_double(insert.get(), 4, NowAsDate());
         BindSorts(insert.get(), 5, sortCount, sorts);
         return volume->Run(insert.get());
-    }) || (oid = 0);
+    }) ||
+        (oid = 0);
     return oid;
 }
 
@@ -294,7 +306,8 @@ bool GetDatabaseInfo(const CEGUID& guid, CEOID database, DatabaseInfo* out) {
         if (rc == SQLITE_DONE) return Fail(Error::kNotFound, "no such database");
         if (rc != SQLITE_ROW) return volume->Fail();
         auto* name = static_cast<const char16_t*>(sqlite3_column_text16(row.get(), 0));
-        info.name = CString(std::u16string(name ? name : u"", static_cast<std::size_t>(sqlite3_column_bytes16(row.get(), 0)) / 2));
+        info.name = CString(std::u16string(
+            name ? name : u"", static_cast<std::size_t>(sqlite3_column_bytes16(row.get(), 0)) / 2));
         info.type = static_cast<DWORD>(sqlite3_column_int64(row.get(), 1));
         info.lastModified = sqlite3_column_double(row.get(), 2);
         for (int i = 0; i < kMaxSortOrders; ++i)
@@ -319,7 +332,8 @@ bool GetDatabaseInfo(const CEGUID& guid, CEOID database, DatabaseInfo* out) {
 bool SetDatabaseInfo(const CEGUID& guid, CEOID database, unsigned fields, const CString& name, DWORD type,
                      int sortCount, const CCeDBProp* sorts) {
     if ((fields & kInfoName) && !ValidName(name)) return Fail(Error::kInvalidArgument, "bad name");
-    if ((fields & kInfoSortOrders) && !ValidSorts(sortCount, sorts)) return Fail(Error::kInvalidArgument, "bad sort orders");
+    if ((fields & kInfoSortOrders) && !ValidSorts(sortCount, sorts))
+        return Fail(Error::kInvalidArgument, "bad sort orders");
     auto volume = FindVolume(guid);
     if (!volume) return false;
     double now = NowAsDate();

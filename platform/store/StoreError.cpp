@@ -12,8 +12,12 @@ thread_local Error t_error = Error::kNone;
 thread_local char t_message[512] = "";
 }  // namespace
 
-Error LastError() { return t_error; }
-std::string LastErrorMessage() { return t_message; }
+Error LastError() {
+    return t_error;
+}
+std::string LastErrorMessage() {
+    return t_message;
+}
 
 void SetError(Error error, std::string message) {
     t_error = error;
@@ -29,21 +33,36 @@ void ClearError() {
 
 const char* ErrorName(Error error) {
     switch (error) {
-        case Error::kNone: return "NONE";
-        case Error::kNotFound: return "NOT_FOUND";
-        case Error::kExists: return "EXISTS";
-        case Error::kInvalidArgument: return "INVALID_ARGUMENT";
-        case Error::kNotOpen: return "NOT_OPEN";
-        case Error::kNoCurrentRecord: return "NO_CURRENT_RECORD";
-        case Error::kNotMounted: return "NOT_MOUNTED";
-        case Error::kBusy: return "BUSY";
-        case Error::kIoError: return "IO_ERROR";
-        case Error::kDiskFull: return "DISK_FULL";
-        case Error::kReadOnly: return "READ_ONLY";
-        case Error::kNotAVolume: return "NOT_A_VOLUME";
-        case Error::kCorrupt: return "CORRUPT";
-        case Error::kExhausted: return "EXHAUSTED";
-        case Error::kInternal: return "INTERNAL";
+        case Error::kNone:
+            return "NONE";
+        case Error::kNotFound:
+            return "NOT_FOUND";
+        case Error::kExists:
+            return "EXISTS";
+        case Error::kInvalidArgument:
+            return "INVALID_ARGUMENT";
+        case Error::kNotOpen:
+            return "NOT_OPEN";
+        case Error::kNoCurrentRecord:
+            return "NO_CURRENT_RECORD";
+        case Error::kNotMounted:
+            return "NOT_MOUNTED";
+        case Error::kBusy:
+            return "BUSY";
+        case Error::kIoError:
+            return "IO_ERROR";
+        case Error::kDiskFull:
+            return "DISK_FULL";
+        case Error::kReadOnly:
+            return "READ_ONLY";
+        case Error::kNotAVolume:
+            return "NOT_A_VOLUME";
+        case Error::kCorrupt:
+            return "CORRUPT";
+        case Error::kExhausted:
+            return "EXHAUSTED";
+        case Error::kInternal:
+            return "INTERNAL";
     }
     return "?";
 }

@@ -17,11 +17,11 @@ enum class Error {
     kBusy,             // another process held the file longer than the busy timeout
     kIoError,          // the operating system failed a read, write or sync
     kDiskFull,
-    kReadOnly,         // the file cannot be written
-    kNotAVolume,       // the file is not a volume of this store (left unchanged)
-    kCorrupt,          // the file is a volume but its contents are damaged
-    kExhausted,        // no object identifier left in the volume
-    kInternal,         // anything else SQLite reported
+    kReadOnly,    // the file cannot be written
+    kNotAVolume,  // the file is not a volume of this store (left unchanged)
+    kCorrupt,     // the file is a volume but its contents are damaged
+    kExhausted,   // no object identifier left in the volume
+    kInternal,    // anything else SQLite reported
 };
 
 // The reason of the last store operation of this thread: kNone after a success.

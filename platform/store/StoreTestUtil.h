@@ -29,7 +29,7 @@ inline std::string TestFileName(const char* suffix = ".vol") {
 
 // A fresh volume file in the test's device root, mounted for the test's lifetime.
 class MountedVolume {
-public:
+  public:
     explicit MountedVolume(const std::string& name = TestFileName()) : m_path(device::Root() / name) {
         device::EnsureRoot();
         m_ok = store::MountVolume(m_path, &m_guid);
@@ -41,7 +41,7 @@ public:
     const CEGUID& guid() const { return m_guid; }
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
     CEGUID m_guid;
     bool m_ok = false;
@@ -89,6 +89,8 @@ inline CCeDBRecord Rec(std::vector<CCeDBProp> props) {
 }
 
 // Text of the store's last error, for one-line checks.
-inline std::string Err() { return store::ErrorName(store::LastError()); }
+inline std::string Err() {
+    return store::ErrorName(store::LastError());
+}
 
 }  // namespace store_testing

@@ -171,12 +171,12 @@ std::string VolumeBytes(bool truncate, bool scribble) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StoreMountRejects,
-    testing::Values(BadFile{"text", [] { return std::string("hello, this is not a volume\n"); }, "NOT_A_VOLUME"},
-                    BadFile{"zeros", [] { return std::string(8192, '\0'); }, "NOT_A_VOLUME"},
-                    BadFile{"header_only",
-                            [] { return std::string("SQLite format 3\0", 16) + std::string(84, '\x01'); },
-                            "NOT_A_VOLUME"},
-                    BadFile{"foreign_sqlite", ForeignSqliteFile, "NOT_A_VOLUME"},
-                    BadFile{"truncated", [] { return VolumeBytes(true, false); }, "CORRUPT"},
-                    BadFile{"scribbled", [] { return VolumeBytes(false, true); }, "CORRUPT"}),
+    testing::Values(
+        BadFile{"text", [] { return std::string("hello, this is not a volume\n"); }, "NOT_A_VOLUME"},
+        BadFile{"zeros", [] { return std::string(8192, '\0'); }, "NOT_A_VOLUME"},
+        BadFile{"header_only", [] { return std::string("SQLite format 3\0", 16) + std::string(84, '\x01'); },
+                "NOT_A_VOLUME"},
+        BadFile{"foreign_sqlite", ForeignSqliteFile, "NOT_A_VOLUME"},
+        BadFile{"truncated", [] { return VolumeBytes(true, false); }, "CORRUPT"},
+        BadFile{"scribbled", [] { return VolumeBytes(false, true); }, "CORRUPT"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -53,7 +53,8 @@ std::string SlotSelect(int slot) {
 }
 
 std::string SlotOrder(int slot) {
-    return slot == kOwnOrderSlot ? " ORDER BY oid LIMIT ?2" : " ORDER BY k" + std::to_string(slot) + " LIMIT ?2";
+    return slot == kOwnOrderSlot ? " ORDER BY oid LIMIT ?2"
+                                 : " ORDER BY k" + std::to_string(slot) + " LIMIT ?2";
 }
 
 Error Check(sqlite3* db, std::string* why);
@@ -63,48 +64,73 @@ Error Check(sqlite3* db, std::string* why);
 std::string QueryText(Query query, int slot) {
     std::string k = "k" + std::to_string(slot);
     switch (query) {
-        case Query::kBegin: return "BEGIN IMMEDIATE";
-        case Query::kCommit: return "COMMIT";
-        case Query::kRollback: return "ROLLBACK";
-        case Query::kSavepoint: return "SAVEPOINT op";
-        case Query::kRelease: return "RELEASE op";
-        case Query::kRollbackTo: return "ROLLBACK TO op";
-        case Query::kMetaGet: return "SELECT value FROM meta WHERE key=?1";
-        case Query::kMetaSet: return "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)";
+        case Query::kBegin:
+            return "BEGIN IMMEDIATE";
+        case Query::kCommit:
+            return "COMMIT";
+        case Query::kRollback:
+            return "ROLLBACK";
+        case Query::kSavepoint:
+            return "SAVEPOINT op";
+        case Query::kRelease:
+            return "RELEASE op";
+        case Query::kRollbackTo:
+            return "ROLLBACK TO op";
+        case Query::kMetaGet:
+            return "SELECT value FROM meta WHERE key=?1";
+        case Query::kMetaSet:
+            return "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)";
         case Query::kNextOid:
             return "UPDATE meta SET value=value+1 WHERE key='next_oid' AND value<4294967295 RETURNING value";
-        case Query::kDbByName: return "SELECT oid FROM dbs WHERE name=?1";
-        case Query::kDbInfo: return "SELECT name, type, modified, sort0, sort1, sort2, sort3 FROM dbs WHERE oid=?1";
-        case Query::kDbStats: return "SELECT count(*), total(length(props)) FROM records WHERE db=?1";
+        case Query::kDbByName:
+            return "SELECT oid FROM dbs WHERE name=?1";
+        case Query::kDbInfo:
+            return "SELECT name, type, modified, sort0, sort1, sort2, sort3 FROM dbs WHERE oid=?1";
+        case Query::kDbStats:
+            return "SELECT count(*), total(length(props)) FROM records WHERE db=?1";
         case Query::kDbInsert:
             return "INSERT INTO dbs(oid, name, type, modified, sort0, sort1, sort2, sort3) "
                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-        case Query::kDbDelete: return "DELETE FROM dbs WHERE oid=?1";
-        case Query::kDbDeleteRecords: return "DELETE FROM records WHERE db=?1";
-        case Query::kDbSetName: return "UPDATE dbs SET name=?2, modified=?3 WHERE oid=?1";
-        case Query::kDbSetType: return "UPDATE dbs SET type=?2, modified=?3 WHERE oid=?1";
+        case Query::kDbDelete:
+            return "DELETE FROM dbs WHERE oid=?1";
+        case Query::kDbDeleteRecords:
+            return "DELETE FROM records WHERE db=?1";
+        case Query::kDbSetName:
+            return "UPDATE dbs SET name=?2, modified=?3 WHERE oid=?1";
+        case Query::kDbSetType:
+            return "UPDATE dbs SET type=?2, modified=?3 WHERE oid=?1";
         case Query::kDbSetSorts:
             return "UPDATE dbs SET sort0=?2, sort1=?3, sort2=?4, sort3=?5, modified=?6 WHERE oid=?1";
-        case Query::kDbTouch: return "UPDATE dbs SET modified=?2 WHERE oid=?1";
-        case Query::kDbNext: return "SELECT oid FROM dbs WHERE oid>?1 AND (?2=0 OR type=?2) ORDER BY oid LIMIT 1";
-        case Query::kDbList: return "SELECT oid FROM dbs WHERE oid>0 ORDER BY oid";
+        case Query::kDbTouch:
+            return "UPDATE dbs SET modified=?2 WHERE oid=?1";
+        case Query::kDbNext:
+            return "SELECT oid FROM dbs WHERE oid>?1 AND (?2=0 OR type=?2) ORDER BY oid LIMIT 1";
+        case Query::kDbList:
+            return "SELECT oid FROM dbs WHERE oid>0 ORDER BY oid";
         case Query::kRecByOid:
             return slot == kOwnOrderSlot ? "SELECT db, props, NULL FROM records WHERE oid=?1"
                                          : "SELECT db, props, " + k + " FROM records WHERE oid=?1";
         case Query::kRecInsert:
             return "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
-        case Query::kRecUpdate: return "UPDATE records SET props=?2, k0=?3, k1=?4, k2=?5, k3=?6 WHERE oid=?1";
-        case Query::kRecSetKeys: return "UPDATE records SET k0=?2, k1=?3, k2=?4, k3=?5 WHERE oid=?1";
-        case Query::kRecDelete: return "DELETE FROM records WHERE oid=?1 AND db=?2";
-        case Query::kRecOfDb: return "SELECT oid, props FROM records WHERE db=?1 AND oid>?3 ORDER BY oid LIMIT ?2";
+        case Query::kRecUpdate:
+            return "UPDATE records SET props=?2, k0=?3, k1=?4, k2=?5, k3=?6 WHERE oid=?1";
+        case Query::kRecSetKeys:
+            return "UPDATE records SET k0=?2, k1=?3, k2=?4, k3=?5 WHERE oid=?1";
+        case Query::kRecDelete:
+            return "DELETE FROM records WHERE oid=?1 AND db=?2";
+        case Query::kRecOfDb:
+            return "SELECT oid, props FROM records WHERE db=?1 AND oid>?3 ORDER BY oid LIMIT ?2";
         case Query::kFirst:
-            return SlotSelect(slot) + (slot == kOwnOrderSlot ? "" : " AND " + k + " IS NOT NULL") + SlotOrder(slot);
+            return SlotSelect(slot) + (slot == kOwnOrderSlot ? "" : " AND " + k + " IS NOT NULL") +
+                   SlotOrder(slot);
         case Query::kAfter:
-            return SlotSelect(slot) + (slot == kOwnOrderSlot ? " AND oid>?3" : " AND " + k + ">?3") + SlotOrder(slot);
+            return SlotSelect(slot) + (slot == kOwnOrderSlot ? " AND oid>?3" : " AND " + k + ">?3") +
+                   SlotOrder(slot);
         case Query::kAtLeast:
             return SlotSelect(slot) + (slot == kOwnOrderSlot ? " AND oid>=?3" : " AND " + k + ">=?3") +
                    SlotOrder(slot);
-        case Query::kCount: break;
+        case Query::kCount:
+            break;
     }
     return {};
 }
@@ -113,19 +139,28 @@ Error ErrorOf(int code) {
     switch (code & 0xFF) {
         case SQLITE_OK:
         case SQLITE_ROW:
-        case SQLITE_DONE: return Error::kNone;
+        case SQLITE_DONE:
+            return Error::kNone;
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return Error::kBusy;
+        case SQLITE_LOCKED:
+            return Error::kBusy;
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
-        case SQLITE_PROTOCOL: return Error::kIoError;
-        case SQLITE_FULL: return Error::kDiskFull;
+        case SQLITE_PROTOCOL:
+            return Error::kIoError;
+        case SQLITE_FULL:
+            return Error::kDiskFull;
         case SQLITE_READONLY:
-        case SQLITE_PERM: return Error::kReadOnly;
-        case SQLITE_NOTADB: return Error::kNotAVolume;
-        case SQLITE_CORRUPT: return Error::kCorrupt;
-        case SQLITE_CONSTRAINT: return Error::kExists;
-        default: return Error::kInternal;
+        case SQLITE_PERM:
+            return Error::kReadOnly;
+        case SQLITE_NOTADB:
+            return Error::kNotAVolume;
+        case SQLITE_CORRUPT:
+            return Error::kCorrupt;
+        case SQLITE_CONSTRAINT:
+            return Error::kExists;
+        default:
+            return Error::kInternal;
     }
 }
 
@@ -165,9 +200,9 @@ Error Check(sqlite3* db, std::string* why) {
         *why = "not a volume of this version: schema " + std::to_string(version);
         return Error::kNotAVolume;
     }
-    if (!QueryInt(db,
-                  "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('meta','dbs','records')",
-                  &tables))
+    if (!QueryInt(
+            db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('meta','dbs','records')",
+            &tables))
         return LastError();
     if (tables != 3) {
         *why = "not a volume: tables missing";
@@ -263,7 +298,8 @@ std::shared_ptr<Volume> Volume::Open(const std::filesystem::path& path) {
         SetError(Error::kNotAVolume, "not a regular file: " + path.string());
         return nullptr;
     }
-    if (!exists && !std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), ec)) {
+    if (!exists &&
+        !std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), ec)) {
         SetError(Error::kNotFound, "no such folder: " + path.parent_path().string());
         return nullptr;
     }
@@ -295,7 +331,9 @@ std::shared_ptr<Volume> Volume::Open(const std::filesystem::path& path) {
     return volume;
 }
 
-Volume::~Volume() { CloseNow(); }
+Volume::~Volume() {
+    CloseNow();
+}
 
 bool Volume::Connect(bool create) {
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
@@ -366,7 +404,8 @@ bool Volume::CheckCollator() {
             StmtUse list(Get(Query::kDbList));
             if (!list) return false;
             int rc;
-            while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) databases.push_back(sqlite3_column_int64(list.get(), 0));
+            while ((rc = sqlite3_step(list.get())) == SQLITE_ROW)
+                databases.push_back(sqlite3_column_int64(list.get(), 0));
             if (rc != SQLITE_DONE) return Fail();
         }
         for (std::int64_t db : databases)
@@ -390,7 +429,8 @@ sqlite3_stmt* Volume::Get(Query query, int slot) {
     sqlite3_stmt*& stmt = m_stmts[index];
     if (!stmt) {
         std::string sql = QueryText(query, slot);
-        if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK) {
             Fail();
             stmt = nullptr;
         }
@@ -527,14 +567,15 @@ std::uint32_t Volume::ReadFileCounter() {
     // The page cache is shared, so the mapping sees another process's commit as soon as it is written.
     unsigned char bytes[4];
     if (m_header) {
-        std::uint32_t raw = __atomic_load_n(reinterpret_cast<const std::uint32_t*>(m_header + 24), __ATOMIC_ACQUIRE);
+        std::uint32_t raw =
+            __atomic_load_n(reinterpret_cast<const std::uint32_t*>(m_header + 24), __ATOMIC_ACQUIRE);
         std::memcpy(bytes, &raw, 4);
     } else if (!m_file || !m_file->pMethods || m_file->pMethods->xRead(m_file, bytes, 4, 24) != SQLITE_OK) {
         static std::uint32_t unknown = 0;
         return ++unknown;  // never equal: rows are read again
     }
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           bytes[3];
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | bytes[3];
 }
 
 bool Volume::CachedSortOrders(CEOID database, std::vector<CCeDBProp>* sorts) {
@@ -571,10 +612,13 @@ const std::string* Volume::RecentRow(CEOID database, CEOID oid) {
     return &m_recent.props;
 }
 
-ReadToken Volume::Token() { return ReadToken{m_generation, ReadFileCounter(), IsOpen()}; }
+ReadToken Volume::Token() {
+    return ReadToken{m_generation, ReadFileCounter(), IsOpen()};
+}
 
 bool Volume::StillValid(const ReadToken& token) {
-    return token.valid && IsOpen() && token.generation == m_generation && token.fileCounter == ReadFileCounter();
+    return token.valid && IsOpen() && token.generation == m_generation &&
+           token.fileCounter == ReadFileCounter();
 }
 
 std::uint32_t Volume::NextOid() {

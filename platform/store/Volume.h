@@ -20,12 +20,36 @@ namespace store {
 // Statements prepared once per connection. The per-order queries come in kSlots variants: sort orders
 // 0 to 3 and the store's own order (by object identifier).
 enum class Query {
-    kBegin, kCommit, kRollback, kSavepoint, kRelease, kRollbackTo,
-    kMetaGet, kMetaSet, kNextOid,
-    kDbByName, kDbInfo, kDbStats, kDbInsert, kDbDelete, kDbDeleteRecords, kDbSetName, kDbSetType,
-    kDbSetSorts, kDbTouch, kDbNext, kDbList,
-    kRecInsert, kRecUpdate, kRecSetKeys, kRecDelete, kRecOfDb,
-    kRecByOid, kFirst, kAfter, kAtLeast,  // per slot
+    kBegin,
+    kCommit,
+    kRollback,
+    kSavepoint,
+    kRelease,
+    kRollbackTo,
+    kMetaGet,
+    kMetaSet,
+    kNextOid,
+    kDbByName,
+    kDbInfo,
+    kDbStats,
+    kDbInsert,
+    kDbDelete,
+    kDbDeleteRecords,
+    kDbSetName,
+    kDbSetType,
+    kDbSetSorts,
+    kDbTouch,
+    kDbNext,
+    kDbList,
+    kRecInsert,
+    kRecUpdate,
+    kRecSetKeys,
+    kRecDelete,
+    kRecOfDb,
+    kRecByOid,
+    kFirst,
+    kAfter,
+    kAtLeast,  // per slot
     kCount
 };
 inline constexpr int kSlots = 5;
@@ -40,7 +64,7 @@ struct ReadToken {
 };
 
 class Volume : public std::enable_shared_from_this<Volume> {
-public:
+  public:
     // Opens (creating when missing) and checks the file; null with LastError set on failure.
     static std::shared_ptr<Volume> Open(const std::filesystem::path& path);
     ~Volume();
@@ -98,7 +122,7 @@ public:
     // Closes the connection, or marks it to close when the write scope ends.
     void Close();
 
-private:
+  private:
     explicit Volume(std::filesystem::path path) : m_path(std::move(path)) {}
     bool Connect(bool create);
     bool Configure();
@@ -142,7 +166,7 @@ namespace store {
 
 // Resets a cached statement when the use of it ends, so no statement stays running between calls.
 class StmtUse {
-public:
+  public:
     explicit StmtUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
     ~StmtUse() {
         if (m_stmt) sqlite3_reset(m_stmt);
@@ -152,7 +176,7 @@ public:
     sqlite3_stmt* get() const { return m_stmt; }
     explicit operator bool() const { return m_stmt != nullptr; }
 
-private:
+  private:
     sqlite3_stmt* m_stmt;
 };
 

@@ -27,15 +27,21 @@ bool EndAll(bool commit) {
         }
     }
     if (!commit) return false;
-    if (ok) ClearError();
-    else SetError(error, message);
+    if (ok)
+        ClearError();
+    else
+        SetError(error, message);
     return ok;
 }
 }  // namespace
 
 namespace scope_state {
-bool Active() { return g_depth > 0; }
-void Joined(std::shared_ptr<Volume> volume) { g_joined.push_back(std::move(volume)); }
+bool Active() {
+    return g_depth > 0;
+}
+void Joined(std::shared_ptr<Volume> volume) {
+    g_joined.push_back(std::move(volume));
+}
 }  // namespace scope_state
 
 CWriteScope::CWriteScope() {
@@ -44,9 +50,13 @@ CWriteScope::CWriteScope() {
     ++g_depth;
 }
 
-CWriteScope::~CWriteScope() { Commit(); }
+CWriteScope::~CWriteScope() {
+    Commit();
+}
 
-void CWriteScope::Abandon() { g_abandoned = true; }
+void CWriteScope::Abandon() {
+    g_abandoned = true;
+}
 
 bool CWriteScope::Commit() {
     if (m_done) return true;
@@ -59,6 +69,8 @@ bool CWriteScope::Commit() {
     return ok;
 }
 
-bool CWriteScope::Active() { return g_depth > 0; }
+bool CWriteScope::Active() {
+    return g_depth > 0;
+}
 
 }  // namespace store

@@ -21,7 +21,7 @@
 namespace store {
 
 class CWriteScope {
-public:
+  public:
     CWriteScope();
     // Commits (or, after Abandon, rolls back) when this is the outermost scope.
     ~CWriteScope();
@@ -38,7 +38,7 @@ public:
     // True while any scope of this process is open.
     static bool Active();
 
-private:
+  private:
     bool m_outermost = false;
     bool m_done = false;
 };

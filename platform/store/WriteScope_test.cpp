@@ -29,7 +29,7 @@ long long CommittedRecords(const std::filesystem::path& path) {
 }
 
 class WriteScopeTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(m_vol.ok());
         m_dbOid = store::CreateDatabase(m_vol.guid(), u"T", 1, 0, nullptr);

@@ -20,6 +20,8 @@ inline QColor ColorFromRef(COLORREF ref) {
 }
 
 // The reference of a colour (alpha dropped).
-inline COLORREF RefFromColor(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
+inline COLORREF RefFromColor(const QColor& color) {
+    return RGB(color.red(), color.green(), color.blue());
+}
 
 }  // namespace ui

@@ -26,7 +26,9 @@ CommandBar::CommandBar(ICommandTarget* target, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void CommandBar::InsertMenuBar(const MenuDesc& desc) { FillMenuBar(m_menuBar, desc, m_target); }
+void CommandBar::InsertMenuBar(const MenuDesc& desc) {
+    FillMenuBar(m_menuBar, desc, m_target);
+}
 
 void CommandBar::AddButtons(const std::vector<Button>& buttons) {
     for (const Button& button : buttons) {

@@ -16,7 +16,7 @@ namespace ui {
 
 class CommandBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     struct Button {
         Button(int id = 0, QIcon icon = {}, CString toolTip = {}, bool checkable = false)
             : id(id), icon(std::move(icon)), toolTip(std::move(toolTip)), checkable(checkable) {}
@@ -42,10 +42,10 @@ public:
     // Runs the target's update handlers on every button (menus update themselves as they open).
     void UpdateButtons();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     ICommandTarget* m_target;
     QMenuBar* m_menuBar;
     QToolBar* m_toolBar;

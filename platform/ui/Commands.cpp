@@ -38,7 +38,8 @@ void FillMenu(QMenu* menu, const std::vector<MenuItemDesc>& items, ICommandTarge
         } else {
             QAction* action = MakeCommandAction(item.text, item.id, menu);
             action->setCheckable(item.checkable);
-            QObject::connect(action, &QAction::triggered, menu, [target, id = item.id] { target->OnCommand(id); });
+            QObject::connect(action, &QAction::triggered, menu,
+                             [target, id = item.id] { target->OnCommand(id); });
             menu->addAction(action);
         }
     }
@@ -70,7 +71,8 @@ void FillMenuBar(QMenuBar* bar, const MenuDesc& desc, ICommandTarget* target) {
         } else {
             // A command directly on the bar, as the handheld's soft keys have.
             QAction* action = MakeCommandAction(item.text, item.id, bar);
-            QObject::connect(action, &QAction::triggered, bar, [target, id = item.id] { target->OnCommand(id); });
+            QObject::connect(action, &QAction::triggered, bar,
+                             [target, id = item.id] { target->OnCommand(id); });
             bar->addAction(action);
         }
     }

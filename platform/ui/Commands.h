@@ -17,19 +17,22 @@ namespace ui {
 
 // The state of one command's item while update handlers run. Untouched parts stay as they were.
 class CmdUI {
-public:
+  public:
     explicit CmdUI(int id) : m_id(id) {}
 
     int GetID() const { return m_id; }
     void Enable(bool enable = true) { m_enable = enable ? 1 : 0; }
     // 0 unchecked, 1 checked.
     void SetCheck(int check = 1) { m_check = check ? 1 : 0; }
-    void SetText(const CString& text) { m_text = text; m_hasText = true; }
+    void SetText(const CString& text) {
+        m_text = text;
+        m_hasText = true;
+    }
 
     // Applies what the handler decided to `action`.
     void ApplyTo(QAction* action) const;
 
-private:
+  private:
     int m_id;
     int m_enable = -1;
     int m_check = -1;
@@ -39,20 +42,21 @@ private:
 
 // One window's command handling: every command of its menus and buttons comes here.
 class ICommandTarget {
-public:
+  public:
     virtual void OnCommand(int id) = 0;
     // Called for each item of a menu that is opening and for each command-bar button when the buttons
     // are updated; the default leaves every item as it is.
     virtual void OnUpdateCommand(CmdUI& cmdUI) {}
 
-protected:
+  protected:
     ~ICommandTarget() = default;
 };
 
 // One entry of a menu description. An entry with children opens a submenu; an entry with no text, no
 // id and no children is a separator; any other entry issues its command id.
 struct MenuItemDesc {
-    MenuItemDesc(CString text = {}, int id = 0, std::vector<MenuItemDesc> children = {}, bool checkable = false)
+    MenuItemDesc(CString text = {}, int id = 0, std::vector<MenuItemDesc> children = {},
+                 bool checkable = false)
         : text(std::move(text)), id(id), children(std::move(children)), checkable(checkable) {}
 
     CString text;  // "&" marks the mnemonic

@@ -17,7 +17,7 @@ namespace {
 
 // A window that records the commands it receives and disables command 3 while it is "busy".
 class RecordingTarget : public ui::ICommandTarget {
-public:
+  public:
     void OnCommand(int id) override { commands.push_back(id); }
     void OnUpdateCommand(ui::CmdUI& cmdUI) override {
         if (cmdUI.GetID() == 3) cmdUI.Enable(!busy);
@@ -31,14 +31,19 @@ public:
 
 ui::MenuDesc SampleMenu() {
     return {
-        {u"&Tools", 0, {{u"Three", 3}, ui::MenuItemDesc::Separator(), {u"Four", 4}, {u"Five", 5},
-                        {u"More", 0, {{u"Six", 6}}}}},
+        {u"&Tools",
+         0,
+         {{u"Three", 3},
+          ui::MenuItemDesc::Separator(),
+          {u"Four", 4},
+          {u"Five", 5},
+          {u"More", 0, {{u"Six", 6}}}}},
         {u"New", 7},
     };
 }
 
 class CommandsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { termwise_testing::QtApp(); }
 };
 

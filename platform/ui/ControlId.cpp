@@ -13,7 +13,8 @@ constexpr const char* kIdProperty = "termwiseControlId";
 void SetControlId(QWidget* widget, int id, const char* namePrefix) {
     if (!widget) return;
     widget->setProperty(kIdProperty, id);
-    if (widget->objectName().isEmpty()) widget->setObjectName(QString::fromUtf8(namePrefix) + QString::number(id));
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(QString::fromUtf8(namePrefix) + QString::number(id));
 }
 
 int GetControlId(const QWidget* widget) {

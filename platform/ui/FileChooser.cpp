@@ -43,10 +43,16 @@ std::optional<CString> FileChooser::GetSaveFileName(QWidget* parent, const CStri
     return Ask(parent, Asked{Mode::kSave, caption, proposedPath, filter});
 }
 
-void FileChooser::SetNextAnswer(std::optional<CString> answer) { g_nextAnswer = std::move(answer); }
+void FileChooser::SetNextAnswer(std::optional<CString> answer) {
+    g_nextAnswer = std::move(answer);
+}
 
-std::optional<FileChooser::Asked> FileChooser::LastAsked() { return g_lastAsked; }
+std::optional<FileChooser::Asked> FileChooser::LastAsked() {
+    return g_lastAsked;
+}
 
-void FileChooser::ClearLastAsked() { g_lastAsked.reset(); }
+void FileChooser::ClearLastAsked() {
+    g_lastAsked.reset();
+}
 
 }  // namespace ui

@@ -11,7 +11,7 @@ class QWidget;
 namespace ui {
 
 class FileChooser {
-public:
+  public:
     enum class Mode { kOpen, kSave };
 
     struct Asked {

@@ -15,7 +15,7 @@
 namespace {
 
 class FileChooserTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         termwise_testing::QtApp();
         ui::FileChooser::ClearLastAsked();

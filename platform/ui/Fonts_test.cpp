@@ -16,7 +16,7 @@ struct FontCase {
 };
 
 class FontsTest : public testing::TestWithParam<FontCase> {
-protected:
+  protected:
     void SetUp() override { termwise_testing::QtApp(); }
 };
 

@@ -47,6 +47,8 @@ bool StartHelpViewer(const CString& commandLine) {
     return QProcess::startDetached(QString::fromStdString(viewer.string()), {ToQString(commandLine)});
 }
 
-void SetHelpLauncher(HelpLauncher launcher) { Launcher() = std::move(launcher); }
+void SetHelpLauncher(HelpLauncher launcher) {
+    Launcher() = std::move(launcher);
+}
 
 }  // namespace ui

@@ -16,7 +16,7 @@ namespace ui {
 MenuDesc MenuDescFromResource(const TermwiseResMenu& menu);
 
 class ResourceLibrary : public ResourceModule {
-public:
+  public:
     // Reads from `library` (a handle of module::Load, not owned; null: a library with nothing in it).
     explicit ResourceLibrary(module::Handle library);
 
@@ -36,7 +36,7 @@ public:
     // toolbar. A missing bitmap leaves the buttons without pictures.
     bool LoadToolbar(unsigned id, std::vector<CommandBar::Button>* buttons) const;
 
-private:
+  private:
     TermwiseRes_MenuFn m_menu = nullptr;
     TermwiseRes_ToolbarFn m_toolbar = nullptr;
     TermwiseRes_ImageFn m_image = nullptr;

@@ -11,13 +11,13 @@
 namespace {
 
 class Ignore : public ui::ICommandTarget {
-public:
+  public:
     void OnCommand(int) override {}
 };
 
 // The package's own resource library, as the program loads it.
 class ResourceLibraryTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         termwise_testing::QtApp();
         m_handle = module::Load(TERMWISE_RES_LIBRARY);

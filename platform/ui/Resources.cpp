@@ -9,7 +9,7 @@ namespace ui {
 namespace {
 
 class QtResources final : public ResourceModule {
-public:
+  public:
     std::optional<QByteArray> FindResource(unsigned id, const CString& type) const override {
         QFile file(QStringLiteral(":/%1/%2").arg(ToQString(type)).arg(id));
         if (!file.open(QIODevice::ReadOnly)) return std::nullopt;

@@ -11,7 +11,7 @@
 namespace ui {
 
 class ResourceModule {
-public:
+  public:
     virtual ~ResourceModule() = default;
     // The bytes of resource `id` of type `type` ("IMAGE"); empty when the module has none.
     virtual std::optional<QByteArray> FindResource(unsigned id, const CString& type) const = 0;

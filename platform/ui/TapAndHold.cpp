@@ -8,7 +8,8 @@
 namespace ui {
 
 TapAndHold* TapAndHold::Watch(QWidget* widget) {
-    if (auto* existing = widget->findChild<TapAndHold*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+    if (auto* existing = widget->findChild<TapAndHold*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
     return new TapAndHold(widget);
 }
 
@@ -21,7 +22,8 @@ TapAndHold::TapAndHold(QWidget* widget) : QObject(widget), m_widget(widget) {
 
 void TapAndHold::EmitLater(const QPoint& pos) {
     // Queued, so the widget's own press handling runs first.
-    QMetaObject::invokeMethod(this, [this, pos] { emit held(pos); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, pos] { emit held(pos); }, Qt::QueuedConnection);
 }
 
 bool TapAndHold::eventFilter(QObject* watched, QEvent* event) {
@@ -42,7 +44,8 @@ bool TapAndHold::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint moved = mouse->position().toPoint() - m_pressPos;
-            if (m_timer.isActive() && moved.manhattanLength() > QApplication::startDragDistance()) m_timer.stop();
+            if (m_timer.isActive() && moved.manhattanLength() > QApplication::startDragDistance())
+                m_timer.stop();
             break;
         }
         case QEvent::MouseButtonRelease:

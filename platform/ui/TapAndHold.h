@@ -13,22 +13,22 @@ namespace ui {
 
 class TapAndHold : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHoldMs = 500;
 
     // Starts watching `widget` and returns the watcher, which `widget` owns; a second call for the same
     // widget returns the same watcher.
     static TapAndHold* Watch(QWidget* widget);
 
-signals:
+  signals:
     // The gesture was made at `pos` (the widget's coordinates). Always emitted after the widget has
     // handled the press itself, so a control updates its selection before it is told of the hold.
     void held(const QPoint& pos);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     explicit TapAndHold(QWidget* widget);
     void EmitLater(const QPoint& pos);
 

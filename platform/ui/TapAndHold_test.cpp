@@ -11,7 +11,7 @@ namespace {
 using termwise_testing::WaitFor;
 
 class TapAndHoldTest : public testing::Test, public termwise_testing::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         termwise_testing::QtApp();
         widget.resize(100, 100);

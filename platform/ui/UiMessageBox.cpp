@@ -24,9 +24,15 @@ int ShowModal(QWidget* parent, const CString& text, const CString& caption, unsi
     box.setText(ToQString(text));
     box.setWindowTitle(ToQString(caption));
     switch (style & kIconMask) {
-        case kMbIconExclamation: box.setIcon(QMessageBox::Warning); break;
-        case kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case kMbIconExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case kMbIconQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     switch (style & kButtonMask) {
         case kMbOkCancel:
@@ -48,11 +54,16 @@ int ShowModal(QWidget* parent, const CString& text, const CString& caption, unsi
     }
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
-        case QMessageBox::Ok: return kIdOk;
-        case QMessageBox::Yes: return kIdYes;
-        case QMessageBox::No: return kIdNo;
-        case QMessageBox::Cancel: return kIdCancel;
-        default: break;
+        case QMessageBox::Ok:
+            return kIdOk;
+        case QMessageBox::Yes:
+            return kIdYes;
+        case QMessageBox::No:
+            return kIdNo;
+        case QMessageBox::Cancel:
+            return kIdCancel;
+        default:
+            break;
     }
     if ((style & kButtonMask) == kMbYesNo) return kIdNo;
     return (style & kButtonMask) == kMbOk ? kIdOk : kIdCancel;
@@ -70,12 +81,20 @@ int MessageBox::Show(QWidget* parent, const CString& text, const CString& captio
     return ShowModal(parent, text, caption, style);
 }
 
-void MessageBox::SetNextAnswer(int answer) { g_nextAnswer = answer; }
+void MessageBox::SetNextAnswer(int answer) {
+    g_nextAnswer = answer;
+}
 
-std::optional<MessageBox::Shown> MessageBox::LastShown() { return g_lastShown; }
+std::optional<MessageBox::Shown> MessageBox::LastShown() {
+    return g_lastShown;
+}
 
-void MessageBox::ClearLastShown() { g_lastShown.reset(); }
+void MessageBox::ClearLastShown() {
+    g_lastShown.reset();
+}
 
-void MessageBox::InstallHook() { SetMessageBoxHook(&HookShow); }
+void MessageBox::InstallHook() {
+    SetMessageBoxHook(&HookShow);
+}
 
 }  // namespace ui

@@ -12,7 +12,7 @@ class QWidget;
 namespace ui {
 
 class MessageBox {
-public:
+  public:
     struct Shown {
         CString text;
         CString caption;

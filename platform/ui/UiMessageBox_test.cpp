@@ -11,7 +11,7 @@
 namespace {
 
 class MessageBoxTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         termwise_testing::QtApp();
         ui::MessageBox::ClearLastShown();

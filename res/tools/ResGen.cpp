@@ -138,7 +138,8 @@ StringTable ReadStrings(const std::string& path) {
             Fail(Where(path, i), "trailing blank; write a wanted one as \\s");
         unsigned id = ParseNumber(Where(path, i), line.substr(0, tab));
         std::string name = line.substr(tab + 1, tab2 - tab - 1);
-        if (!IsName(name)) Fail(Where(path, i), "'" + name + "' is not a name (A-Z first, then letters and digits)");
+        if (!IsName(name))
+            Fail(Where(path, i), "'" + name + "' is not a name (A-Z first, then letters and digits)");
         std::u16string text;
         if (!Utf8ToUtf16(Unescape(Where(path, i), line.substr(tab2 + 1)), text))
             Fail(Where(path, i), "text is not UTF-8");

@@ -34,15 +34,18 @@ CCourseworkList::CCourseworkList(QWidget* parent) : COwnerDrawList(parent) {
 
 int CCourseworkList::GetShadeIndex(int index) const {
     int first = index;
-    while (first > 0 && m_rows[static_cast<std::size_t>(first - 1)].RowType != CMainListRow::kCourseHeader) --first;
+    while (first > 0 && m_rows[static_cast<std::size_t>(first - 1)].RowType != CMainListRow::kCourseHeader)
+        --first;
     return index - first;
 }
 
 void CCourseworkList::DrawRow(QPainter& painter, int index, bool selected, const QRect& rect) {
     if (index < 0 || index >= static_cast<int>(m_rows.size())) return;
     const CMainListRow& row = m_rows[static_cast<std::size_t>(index)];
-    if (row.RowType == CMainListRow::kCourseHeader) DrawHeaderRow(painter, row, rect);
-    else DrawCourseworkRow(painter, index, selected, rect);
+    if (row.RowType == CMainListRow::kCourseHeader)
+        DrawHeaderRow(painter, row, rect);
+    else
+        DrawCourseworkRow(painter, index, selected, rect);
 }
 
 void CCourseworkList::DrawHeaderRow(QPainter& painter, const CMainListRow& row, const QRect& rect) {
@@ -62,7 +65,8 @@ void CCourseworkList::DrawProgressBar(QPainter& painter, WORD completed, const Q
     const QRect inside = box.adjusted(1, 1, -1, -1);
     painter.fillRect(inside, Qt::white);
     const int filled = static_cast<int>(std::min<WORD>(completed, 100) * 0.01 * inside.width());
-    painter.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()), ui::ColorFromRef(kProgressGreen));
+    painter.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()),
+                     ui::ColorFromRef(kProgressGreen));
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("%1%").arg(completed));
     painter.restore();
 }
@@ -74,10 +78,12 @@ void CCourseworkList::DrawCourseworkRow(QPainter& painter, int index, bool selec
     const QRect rect = rowRect.adjusted(2, 2, -2, -2);
     const int half = rect.top() + rect.height() / 2;
 
-    const QRect nameRect(rect.left() + (m_allCourses ? 4 : 0), rect.top(), rect.width() * 2 / 3, rect.height() / 2);
+    const QRect nameRect(rect.left() + (m_allCourses ? 4 : 0), rect.top(), rect.width() * 2 / 3,
+                         rect.height() / 2);
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ui::ToQString(item.Name));
 
-    DrawProgressBar(painter, item.Completed, QRect(QPoint(rect.left(), half), QPoint(rect.right() / 3, rect.bottom())));
+    DrawProgressBar(painter, item.Completed,
+                    QRect(QPoint(rect.left(), half), QPoint(rect.right() / 3, rect.bottom())));
 
     const bool marked = IsMarked(item.Score);
     painter.save();
@@ -85,7 +91,8 @@ void CCourseworkList::DrawCourseworkRow(QPainter& painter, int index, bool selec
         painter.setFont(m_boldFont);
         painter.setPen(ui::ColorFromRef(kMarkedRed));
     }
-    painter.drawText(rect, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine, ui::ToQString(FormatRowScore(item)));
+    painter.drawText(rect, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
+                     ui::ToQString(FormatRowScore(item)));
     painter.restore();
     if (marked && m_marker.IsLoaded()) {
         const int y = rowRect.top() + (rowRect.height() - m_marker.GetHeight()) / 2;
@@ -94,7 +101,8 @@ void CCourseworkList::DrawCourseworkRow(QPainter& painter, int index, bool selec
 
     painter.save();
     painter.setPen(IsRowOverdue(item, ClockNow()) ? ui::ColorFromRef(kMarkedRed) : textColor);
-    painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, ui::ToQString(FormatRowDueDate(item.DueDate)));
+    painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                     ui::ToQString(FormatRowDueDate(item.DueDate)));
     painter.restore();
 }
 

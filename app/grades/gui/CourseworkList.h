@@ -10,7 +10,7 @@
 
 class CCourseworkList : public COwnerDrawList {
     Q_OBJECT
-public:
+  public:
     static constexpr short kRowHeight = 30;
     // Resource of the program file: the marker drawn beside predicted and what-if scores.
     static constexpr unsigned kMarkerImage = 166;
@@ -31,13 +31,13 @@ public:
     // them, so the first row under every header has the same shade.
     int GetShadeIndex(int index) const;
 
-protected:
+  protected:
     short GetRowHeight() const override { return kRowHeight; }
     short GetRowCount() const override { return static_cast<short>(m_rows.size()); }
     void DrawRow(QPainter& painter, int index, bool selected, const QRect& rect) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void DrawHeaderRow(QPainter& painter, const CMainListRow& row, const QRect& rect);
     void DrawCourseworkRow(QPainter& painter, int index, bool selected, const QRect& rect);
     void DrawProgressBar(QPainter& painter, WORD completed, const QRect& box);

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 QLabel* MakeLabel(const CString& text, int id, QWidget* parent) {
     auto* label = new QLabel(ui::ToQString(text), parent);
     label->setTextFormat(Qt::PlainText);
@@ -30,8 +29,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CBaseDlg(parent) {
 }
 
 void CAboutDlg::CreateControls() {
-    m_version = MakeLabel(CString::FormatText(LoadResString(kIdsVersionFormat), FormatNumber(GetProgramVersion())),
-                          kIdVersion, this);
+    m_version =
+        MakeLabel(CString::FormatText(LoadResString(kIdsVersionFormat), FormatNumber(GetProgramVersion())),
+                  kIdVersion, this);
     m_version->setFont(m_boldFont);
     m_text = MakeLabel(LoadResString(kIdsAboutText), kIdText, this);
     // The icon belongs to the program file, not to the resource library.

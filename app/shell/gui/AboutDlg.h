@@ -11,7 +11,7 @@ class QLabel;
 
 class CAboutDlg : public CBaseDlg {
     Q_OBJECT
-public:
+  public:
     static constexpr int kIdVersion = 1000;
     static constexpr int kIdText = 1001;
     static constexpr unsigned kIdIcon = 128;
@@ -21,12 +21,12 @@ public:
     QLabel* GetVersionLabel() const { return m_version; }
     QLabel* GetTextLabel() const { return m_text; }
 
-protected:
+  protected:
     void CreateControls() override;
     void OnSize(int cx, int cy) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QLabel* m_version = nullptr;
     QLabel* m_text = nullptr;
     QFont m_boldFont;

@@ -26,7 +26,9 @@ constexpr DWORD kNoCourse = 0xFFFFFFFF;
 
 }  // namespace
 
-CMainFrame::CMainFrame(CCmdTarget* app) : m_app(app) { setObjectName(QStringLiteral("CMainFrame")); }
+CMainFrame::CMainFrame(CCmdTarget* app) : m_app(app) {
+    setObjectName(QStringLiteral("CMainFrame"));
+}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -110,7 +112,9 @@ BOOL CMainFrame::LoadCommandBar(ui::CommandBar& bar, unsigned menuId) {
     return TRUE;
 }
 
-CCmdTarget* CMainFrame::ViewTarget() const { return dynamic_cast<CCmdTarget*>(m_view); }
+CCmdTarget* CMainFrame::ViewTarget() const {
+    return dynamic_cast<CCmdTarget*>(m_view);
+}
 
 void CMainFrame::OnCommand(int id) {
     if (CCmdTarget* view = ViewTarget(); view && view->OnCmdMsg(id)) return;

@@ -15,7 +15,7 @@ class CommandBar;
 
 class CMainFrame : public QMainWindow, public ui::ICommandTarget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kIdCommandBar = 0xE800;
     static constexpr int kIdView = 0xE900;
     static constexpr unsigned kIdFrame = 128;       // the frame resource: its title and menu bar
@@ -55,7 +55,7 @@ public:
     void OnCommand(int id) override;
     void OnUpdateCommand(ui::CmdUI& cmdUI) override;
 
-protected:
+  protected:
     // Makes the main view (CMainView, filled from g_appState and the tables) as a child of `parent`; it
     // routes commands as a CCmdTarget and is given the command bar once that exists.
     virtual QWidget* CreateView(QWidget* parent);
@@ -64,7 +64,7 @@ protected:
     // With TERMWISE_REPORT_PAINT set, prints "painted" on stdout at the window's first paint.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     int OnCreate();
     CCmdTarget* ViewTarget() const;
 

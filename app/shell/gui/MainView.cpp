@@ -85,7 +85,9 @@ void InstallDialogRoutes() {
 
 }  // namespace
 
-CMainView::CMainView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("mainView")); }
+CMainView::CMainView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mainView"));
+}
 
 CMainView::~CMainView() = default;
 
@@ -128,7 +130,8 @@ void CMainView::CreateControls() {
     connect(m_tabStrip, &QTabBar::currentChanged, this, &CMainView::OnTabChanged);
 
     m_courseSelector = new CNotifyComboBox(this);
-    m_courseSelector->Create(WS_VISIBLE | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST, empty, this, kIdCourseSelector);
+    m_courseSelector->Create(WS_VISIBLE | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST, empty, this,
+                             kIdCourseSelector);
     m_courseSelector->SetListener(this);
 
     m_list = new CCourseworkList(this);
@@ -136,7 +139,8 @@ void CMainView::CreateControls() {
     m_list->SetListener(this);
 
     m_gradeHeader = new CColorLabel(this);
-    m_gradeHeader->Create(LoadResString(kIdsGradeLabel) + u": ", WS_VISIBLE | SS_CENTERIMAGE, empty, this, kIdGradeHeader);
+    m_gradeHeader->Create(LoadResString(kIdsGradeLabel) + u": ", WS_VISIBLE | SS_CENTERIMAGE, empty, this,
+                          kIdGradeHeader);
     m_gradeHeader->setFont(ui::MakeFont(u"Arial", 9));
 
     m_showDone = new CNotifyButton(this);
@@ -158,7 +162,8 @@ void CMainView::CreateControls() {
     connect(m_dueBy, &QDateEdit::dateChanged, this, &CMainView::OnDueByChanged);
 
     m_banner = new CColorLabel(this);
-    m_banner->Create(LoadResString(kIdsWhatIfBanner), WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, empty, this, kIdBanner);
+    m_banner->Create(LoadResString(kIdsWhatIfBanner), WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, empty, this,
+                     kIdBanner);
     m_banner->setFont(ui::MakeFont(u"Arial", 12));
     m_banner->SetBkColor(kBannerRed);
     m_banner->SetListener(this);
@@ -166,30 +171,30 @@ void CMainView::CreateControls() {
 
 void CMainView::ShowFilterControl(FilterControl control) {
     switch (control) {
-    case FilterControl::kNone:
-        m_typeSelector->hide();
-        m_dueBy->hide();
-        break;
-    case FilterControl::kTypeSelector: {
-        m_dueBy->hide();
-        m_typeSelector->show();
-        const DWORD filter = g_appState->GetViewTabCwType();
-        for (int i = 0; i < m_typeSelector->GetCount(); ++i) {
-            if (m_typeSelector->GetItemData(i) == filter) m_typeSelector->SetCurSel(i);
+        case FilterControl::kNone:
+            m_typeSelector->hide();
+            m_dueBy->hide();
+            break;
+        case FilterControl::kTypeSelector: {
+            m_dueBy->hide();
+            m_typeSelector->show();
+            const DWORD filter = g_appState->GetViewTabCwType();
+            for (int i = 0; i < m_typeSelector->GetCount(); ++i) {
+                if (m_typeSelector->GetItemData(i) == filter) m_typeSelector->SetCurSel(i);
+            }
+            m_typeSelector->setFocus();
+            break;
         }
-        m_typeSelector->setFocus();
-        break;
-    }
-    case FilterControl::kDueByPicker:
-        m_typeSelector->hide();
-        m_dueBy->show();
-        m_filling = true;
-        m_dueBy->setDate(DateFromAutomation(g_appState->GetViewTabDueBy()));
-        m_filling = false;
-        m_dueBy->setFocus();
-        break;
-    case FilterControl::kUnchanged:
-        break;
+        case FilterControl::kDueByPicker:
+            m_typeSelector->hide();
+            m_dueBy->show();
+            m_filling = true;
+            m_dueBy->setDate(DateFromAutomation(g_appState->GetViewTabDueBy()));
+            m_filling = false;
+            m_dueBy->setFocus();
+            break;
+        case FilterControl::kUnchanged:
+            break;
     }
 }
 
@@ -214,7 +219,8 @@ void CMainView::LayOut() {
     place(m_dueBy, (cx - 3) / 2, 53, cx - 10, 73);
     place(m_typeSelector, (cx - 3) / 2, 53, cx - 10, 73);
     if (IsBannerWanted()) {
-        m_banner->SetText(LoadResString(CWhatIfState::Instance().IsActive() ? kIdsWhatIfBanner : kIdsArchivedBanner));
+        m_banner->SetText(
+            LoadResString(CWhatIfState::Instance().IsActive() ? kIdsWhatIfBanner : kIdsArchivedBanner));
         place(m_banner, 6, 74, cx - 9, 94);
         m_banner->show();
         place(m_list, 6, 94, cx - 9, cy - 11);
@@ -299,7 +305,9 @@ void CMainView::FillList() {
     m_list->Recompute();
 }
 
-void CMainView::ShowGrade() { m_gradeHeader->SetText(GetGradeHeaderText()); }
+void CMainView::ShowGrade() {
+    m_gradeHeader->SetText(GetGradeHeaderText());
+}
 
 void CMainView::RebuildMenuBar() {
     const bool oneCourse = g_appState->GetCurrentCourseID() != kAllBits;
@@ -399,28 +407,28 @@ void CMainView::OnLabelContextMenu(int x, int y, int controlId) {
 
 BOOL CMainView::HandlesCommand(int id) const {
     switch (id) {
-    case kCmdNewCourse:
-    case kCmdEditCourse:
-    case kCmdGradingPolicy:
-    case kCmdRemoveCourse:
-    case kCmdNewCoursework:
-    case kCmdDeleteCoursework:
-    case kCmdWhatIf:
-    case kCmdBanner:
-    case kCmdCourseOrder:
-    case kCmdTabOrder:
-    case kCmdBuildings:
-    case kCmdSemesters:
-    case kCmdCourseInstructors:
-    case kCmdAllInstructors:
-    case kCmdGradeScale:
-    case kCmdReportCard:
-    case kCmdProgressReport:
-    case kCmdGradePrediction:
-    case kCmdDatabaseOptions:
-        return TRUE;
-    default:
-        return FALSE;
+        case kCmdNewCourse:
+        case kCmdEditCourse:
+        case kCmdGradingPolicy:
+        case kCmdRemoveCourse:
+        case kCmdNewCoursework:
+        case kCmdDeleteCoursework:
+        case kCmdWhatIf:
+        case kCmdBanner:
+        case kCmdCourseOrder:
+        case kCmdTabOrder:
+        case kCmdBuildings:
+        case kCmdSemesters:
+        case kCmdCourseInstructors:
+        case kCmdAllInstructors:
+        case kCmdGradeScale:
+        case kCmdReportCard:
+        case kCmdProgressReport:
+        case kCmdGradePrediction:
+        case kCmdDatabaseOptions:
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -443,100 +451,101 @@ BOOL CMainView::OnUpdateCmdMsg(ui::CmdUI& cmdUI) {
 
 void CMainView::OnCommand(int id) {
     switch (id) {
-    case kCmdNewCourse:
-        NewCourse();
-        break;
-    case kCmdEditCourse:
-        EditCourse();
-        break;
-    case kCmdGradingPolicy:
-        EditGradingPolicy();
-        break;
-    case kCmdRemoveCourse:
-        RemoveCourse();
-        break;
-    case kCmdNewCoursework:
-        OpenCoursework(kAllBits, g_appState->GetCurrentCourseID());
-        break;
-    case kCmdDeleteCoursework:
-        DeleteSelectedCoursework();
-        break;
-    case kCmdWhatIf:
-        if (g_appState->GetCurrentSemesterID() == 0) ToggleWhatIf();
-        break;
-    case kCmdBanner:
-        OnBannerCommand();
-        break;
-    case kCmdCourseOrder:
-    case kCmdTabOrder:
-    case kCmdBuildings:
-    case kCmdSemesters:
-    case kCmdCourseInstructors:
-    case kCmdAllInstructors:
-        OpenOrganizer(id);
-        break;
-    case kCmdGradePrediction: {
-        if (g_appState->GetCurrentSemesterID() != 0) break;
-        CGradePredictionDlg dialog;
-        if (dialog.DoModal() == CBaseDlg::kIdCancel) break;
-        ShowGrade();
-        FillList();
-        break;
-    }
-    case kCmdGradeScale: {
-        CInstitutionDlg dialog;
-        if (dialog.DoModal() != CBaseDlg::kIdCancel && g_appState->GetCurrentCourseID() == kAllBits) ShowGrade();
-        break;
-    }
-    case kCmdReportCard:
-    case kCmdProgressReport: {
-        if (id == kCmdReportCard) {
-            CReportCardDlg dialog;
-            dialog.DoModal();
-        } else {
-            CProgressReportDlg dialog;
-            dialog.SetCourseID(g_appState->GetCurrentCourseID());
-            dialog.DoModal();
+        case kCmdNewCourse:
+            NewCourse();
+            break;
+        case kCmdEditCourse:
+            EditCourse();
+            break;
+        case kCmdGradingPolicy:
+            EditGradingPolicy();
+            break;
+        case kCmdRemoveCourse:
+            RemoveCourse();
+            break;
+        case kCmdNewCoursework:
+            OpenCoursework(kAllBits, g_appState->GetCurrentCourseID());
+            break;
+        case kCmdDeleteCoursework:
+            DeleteSelectedCoursework();
+            break;
+        case kCmdWhatIf:
+            if (g_appState->GetCurrentSemesterID() == 0) ToggleWhatIf();
+            break;
+        case kCmdBanner:
+            OnBannerCommand();
+            break;
+        case kCmdCourseOrder:
+        case kCmdTabOrder:
+        case kCmdBuildings:
+        case kCmdSemesters:
+        case kCmdCourseInstructors:
+        case kCmdAllInstructors:
+            OpenOrganizer(id);
+            break;
+        case kCmdGradePrediction: {
+            if (g_appState->GetCurrentSemesterID() != 0) break;
+            CGradePredictionDlg dialog;
+            if (dialog.DoModal() == CBaseDlg::kIdCancel) break;
+            ShowGrade();
+            FillList();
+            break;
         }
-        // What-if mode may have ended inside the dialog: then the banner goes and the list follows.
-        if (m_banner->isVisible() && !CWhatIfState::Instance().IsActive() &&
-            g_appState->GetCurrentSemesterID() == 0) {
-            LayOut();
+        case kCmdGradeScale: {
+            CInstitutionDlg dialog;
+            if (dialog.DoModal() != CBaseDlg::kIdCancel && g_appState->GetCurrentCourseID() == kAllBits)
+                ShowGrade();
+            break;
+        }
+        case kCmdReportCard:
+        case kCmdProgressReport: {
+            if (id == kCmdReportCard) {
+                CReportCardDlg dialog;
+                dialog.DoModal();
+            } else {
+                CProgressReportDlg dialog;
+                dialog.SetCourseID(g_appState->GetCurrentCourseID());
+                dialog.DoModal();
+            }
+            // What-if mode may have ended inside the dialog: then the banner goes and the list follows.
+            if (m_banner->isVisible() && !CWhatIfState::Instance().IsActive() &&
+                g_appState->GetCurrentSemesterID() == 0) {
+                LayOut();
+                FillList();
+                ShowGrade();
+            }
+            break;
+        }
+        case kCmdDatabaseOptions: {
+            CDatabaseOptionsDlg dialog;
+            dialog.DoModal();
+            FillTabs();
+            FillCourses();
+            FillTypes();
             FillList();
             ShowGrade();
+            break;
         }
-        break;
-    }
-    case kCmdDatabaseOptions: {
-        CDatabaseOptionsDlg dialog;
-        dialog.DoModal();
-        FillTabs();
-        FillCourses();
-        FillTypes();
-        FillList();
-        ShowGrade();
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 
 void CMainView::OnUpdateCommand(ui::CmdUI& cmdUI) {
     const int id = cmdUI.GetID();
     switch (id) {
-    case kCmdWhatIf:
-        cmdUI.Enable(g_appState->GetCurrentSemesterID() == 0);
-        cmdUI.SetText(LoadResString(CWhatIfState::Instance().IsActive() ? kIdsWhatIfOff : kIdsWhatIfOn));
-        break;
-    case kCmdRemoveCourse:
-        cmdUI.Enable(g_appState->GetCurrentCourseID() != kAllBits);
-        break;
-    case kCmdGradePrediction:
-        cmdUI.Enable(g_appState->GetCurrentSemesterID() == 0);
-        break;
-    default:
-        break;
+        case kCmdWhatIf:
+            cmdUI.Enable(g_appState->GetCurrentSemesterID() == 0);
+            cmdUI.SetText(LoadResString(CWhatIfState::Instance().IsActive() ? kIdsWhatIfOff : kIdsWhatIfOn));
+            break;
+        case kCmdRemoveCourse:
+            cmdUI.Enable(g_appState->GetCurrentCourseID() != kAllBits);
+            break;
+        case kCmdGradePrediction:
+            cmdUI.Enable(g_appState->GetCurrentSemesterID() == 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -572,7 +581,8 @@ void CMainView::RemoveCourse() {
     if (courseID == kAllBits) return;
     const CString text = CString::FormatText(LoadResString(kIdsRemoveCourseQuestion),
                                              ui::FromQString(m_courseSelector->currentText()));
-    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) == kIdNo)
+    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) ==
+        kIdNo)
         return;
     ::RemoveCourse(courseID);
     RefreshAll();
@@ -587,7 +597,8 @@ void CMainView::DeleteSelectedCoursework() {
     if (row.RowType != CMainListRow::kCoursework) return;
     const DWORD courseworkID = row.Item.CourseworkID;
     const CString text = LoadResString(kIdsDeleteCourseworkQuestion);
-    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) == kIdNo)
+    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) ==
+        kIdNo)
         return;
     if (!DeleteCourseworkWithLinks(courseworkID)) return;
     FillList();
@@ -605,7 +616,8 @@ void CMainView::OpenCoursework(DWORD courseworkID, DWORD courseID) {
 
 BOOL CMainView::BannerCheck() {
     // A dialog may have ended what-if mode from its title strip: the banner must go.
-    if (m_banner->isHidden() || CWhatIfState::Instance().IsActive() || g_appState->GetCurrentSemesterID() != 0)
+    if (m_banner->isHidden() || CWhatIfState::Instance().IsActive() ||
+        g_appState->GetCurrentSemesterID() != 0)
         return FALSE;
     LayOut();
     return TRUE;
@@ -629,47 +641,47 @@ void CMainView::OnBannerCommand() {
 
 void CMainView::OpenOrganizer(int id) {
     switch (id) {
-    case kCmdCourseOrder: {
-        CCourseOrderDlg dialog(this);
-        if (dialog.DoModal() == CBaseDlg::kIdCancel) return;
-        FillCourses();
-        if (g_appState->GetCurrentCourseID() == kAllBits) FillList();
-        break;
-    }
-    case kCmdTabOrder: {
-        CTabOrderDlg dialog(this);
-        if (dialog.DoModal() == CBaseDlg::kIdCancel) return;
-        FillTabs();
-        // A hidden current tab gives way to the first tab, so the list matches the tab shown.
-        const int shown = m_tabStrip->currentIndex();
-        if (m_tabStrip->tabData(shown).toInt() != g_appState->GetCurrentTabID()) OnTabChanged(shown);
-        break;
-    }
-    case kCmdCourseInstructors:
-        if (g_appState->GetCurrentCourseID() != kAllBits)
-            GetDialogRoutes().openInstructors(this, g_appState->GetCurrentCourseID());
-        break;
-    case kCmdAllInstructors:
-        GetDialogRoutes().openInstructors(this, 0);
-        break;
-    case kCmdBuildings: {
-        CBuildingDlg dialog(this);
-        dialog.DoModal();
-        break;
-    }
-    case kCmdSemesters: {
-        CSemesterDlg dialog(this);
-        if (dialog.DoModal() == CBaseDlg::kIdCancel) return;
-        LayOut();
-        g_appState->SetCurrentCourseID(kAllBits);
-        WriteAppState();
-        FillCourses();
-        FillTypes();
-        FillList();
-        ShowGrade();
-        break;
-    }
-    default:
-        break;
+        case kCmdCourseOrder: {
+            CCourseOrderDlg dialog(this);
+            if (dialog.DoModal() == CBaseDlg::kIdCancel) return;
+            FillCourses();
+            if (g_appState->GetCurrentCourseID() == kAllBits) FillList();
+            break;
+        }
+        case kCmdTabOrder: {
+            CTabOrderDlg dialog(this);
+            if (dialog.DoModal() == CBaseDlg::kIdCancel) return;
+            FillTabs();
+            // A hidden current tab gives way to the first tab, so the list matches the tab shown.
+            const int shown = m_tabStrip->currentIndex();
+            if (m_tabStrip->tabData(shown).toInt() != g_appState->GetCurrentTabID()) OnTabChanged(shown);
+            break;
+        }
+        case kCmdCourseInstructors:
+            if (g_appState->GetCurrentCourseID() != kAllBits)
+                GetDialogRoutes().openInstructors(this, g_appState->GetCurrentCourseID());
+            break;
+        case kCmdAllInstructors:
+            GetDialogRoutes().openInstructors(this, 0);
+            break;
+        case kCmdBuildings: {
+            CBuildingDlg dialog(this);
+            dialog.DoModal();
+            break;
+        }
+        case kCmdSemesters: {
+            CSemesterDlg dialog(this);
+            if (dialog.DoModal() == CBaseDlg::kIdCancel) return;
+            LayOut();
+            g_appState->SetCurrentCourseID(kAllBits);
+            WriteAppState();
+            FillCourses();
+            FillTypes();
+            FillList();
+            ShowGrade();
+            break;
+        }
+        default:
+            break;
     }
 }

@@ -36,7 +36,7 @@ class CMainView : public QWidget,
                   public ui::ICommandTarget,
                   public CCmdTarget {
     Q_OBJECT
-public:
+  public:
     // Control ids.
     static constexpr int kIdTabStrip = 10;
     static constexpr int kIdCourseSelector = 11;
@@ -124,10 +124,10 @@ public:
     // The row or banner menu last opened; null once it is gone.
     QMenu* GetPopupMenu() const { return m_popup; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void CreateControls();
     void ShowFilterControl(FilterControl control);
     void OnTabChanged(int index);

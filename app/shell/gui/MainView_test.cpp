@@ -61,7 +61,7 @@ CAppStateTable& ReloadAppState() {
 }
 
 class MainViewTest : public AppTest, public termwise_testing::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         SetClockForTesting(kSunday + 0.5);
@@ -99,7 +99,8 @@ protected:
         std::string text;
         for (const CMainListRow& row : view->GetList()->GetRows()) {
             if (!text.empty()) text += ' ';
-            text += row.RowType == CMainListRow::kCourseHeader ? "[" + row.CourseName.ToUtf8() + "]" : row.Item.Name.ToUtf8();
+            text += row.RowType == CMainListRow::kCourseHeader ? "[" + row.CourseName.ToUtf8() + "]"
+                                                               : row.Item.Name.ToUtf8();
         }
         return text;
     }
@@ -110,7 +111,8 @@ protected:
     int RowIndex(const char* name) const {
         const MainListRows& rows = view->GetList()->GetRows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].RowType == CMainListRow::kCoursework && rows[i].Item.Name.ToUtf8() == name) return static_cast<int>(i);
+            if (rows[i].RowType == CMainListRow::kCoursework && rows[i].Item.Name.ToUtf8() == name)
+                return static_cast<int>(i);
         }
         return -1;
     }
@@ -325,7 +327,8 @@ TEST_F(MainViewTest, RowMenuOnlyOnCourseworkAndDeleteTakesLinks) {
     COutlookTable links;
     ASSERT_TRUE(links.Open());
     std::vector<DWORD> left;
-    for (BOOL more = links.MoveFirst(); more; more = links.MoveNext()) left.push_back(links.GetTermwiseItemID());
+    for (BOOL more = links.MoveFirst(); more; more = links.MoveNext())
+        left.push_back(links.GetTermwiseItemID());
     EXPECT_EQ(left, std::vector<DWORD>{hw});
     EXPECT_EQ(apptest::GradeText(calc), "-");
 }
@@ -417,7 +420,9 @@ void AnswerDialog(CMainView& view, int command, const std::function<void(T&)>& a
     bool answered = false;
     QTimer::singleShot(0, [&] {
         T* dialog = nullptr;
-        WaitFor([&] { return (dialog = qobject_cast<T*>(QApplication::activeModalWidget())) && dialog->isVisible(); });
+        WaitFor([&] {
+            return (dialog = qobject_cast<T*>(QApplication::activeModalWidget())) && dialog->isVisible();
+        });
         if (!dialog) return;
         act(*dialog);
         answered = true;
@@ -494,7 +499,9 @@ TEST_F(MainViewTest, ShadesRestartUnderEachHeader) {
     EXPECT_EQ(list->GetShadeIndex(4), 0);
     EXPECT_EQ(list->GetShadeIndex(5), 1);
     const QImage image = list->grab().toImage();
-    const auto shadeAt = [&](int row) { return image.pixelColor(list->GetRowRect(row).left() + 1, list->GetRowRect(row).top() + 1); };
+    const auto shadeAt = [&](int row) {
+        return image.pixelColor(list->GetRowRect(row).left() + 1, list->GetRowRect(row).top() + 1);
+    };
     EXPECT_EQ(shadeAt(1), shadeAt(4));
     EXPECT_EQ(shadeAt(0), QColor(Qt::white));
 }

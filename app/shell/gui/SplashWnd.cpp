@@ -19,16 +19,23 @@ CSplashWnd* g_splash = nullptr;
 
 }  // namespace
 
-void CSplashWnd::EnableSplashScreen(BOOL enable) { g_splashEnabled.store(enable ? 1 : 0); }
+void CSplashWnd::EnableSplashScreen(BOOL enable) {
+    g_splashEnabled.store(enable ? 1 : 0);
+}
 
-BOOL CSplashWnd::IsSplashEnabled() { return g_splashEnabled.load(); }
+BOOL CSplashWnd::IsSplashEnabled() {
+    return g_splashEnabled.load();
+}
 
-CSplashWnd* CSplashWnd::GetSplash() { return g_splash; }
+CSplashWnd* CSplashWnd::GetSplash() {
+    return g_splash;
+}
 
 void CSplashWnd::ShowSplashScreen(QWidget* parent) {
     if (g_splashEnabled.load() != 1 || g_splash) return;
     auto* splash = new CSplashWnd(parent);
-    if (!splash->m_picture.LoadFromResource(kIdImage, u"IMAGE", &ui::ResourceLibrary::Of(ResourceLibraryHandle()))) {
+    if (!splash->m_picture.LoadFromResource(kIdImage, u"IMAGE",
+                                            &ui::ResourceLibrary::Of(ResourceLibraryHandle()))) {
         delete splash;
         return;
     }

@@ -10,7 +10,7 @@
 
 class CSplashWnd : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr unsigned kIdImage = 101;
     static constexpr int kShowMs = 1300;
     static constexpr int kEnabledMs = 1700;
@@ -27,11 +27,11 @@ public:
     // Clears the pointer of GetSplash.
     ~CSplashWnd() override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
-private:
+  private:
     explicit CSplashWnd(QWidget* parent);
     void HideSplashScreen();
 

@@ -18,7 +18,9 @@
 
 CTermwiseApp::CTermwiseApp() = default;
 
-CTermwiseApp::~CTermwiseApp() { ExitInstance(); }
+CTermwiseApp::~CTermwiseApp() {
+    ExitInstance();
+}
 
 BOOL CTermwiseApp::InitInstance() {
     LoadResourceLibrary();
@@ -31,7 +33,8 @@ BOOL CTermwiseApp::InitInstance() {
     CSplashWnd::EnableSplashScreen(TRUE);
     g_appTitle = LoadResString(kIdsAppTitle);
 
-    if (const std::optional<QByteArray> icon = ui::ProgramResources().FindResource(CAboutDlg::kIdIcon, u"IMAGE")) {
+    if (const std::optional<QByteArray> icon =
+            ui::ProgramResources().FindResource(CAboutDlg::kIdIcon, u"IMAGE")) {
         QPixmap pixmap;
         if (pixmap.loadFromData(*icon, "PNG")) QApplication::setWindowIcon(QIcon(pixmap));
     }
@@ -72,7 +75,9 @@ int CTermwiseApp::ExitInstance(int code) {
     return code;
 }
 
-int CTermwiseApp::Run() { return QApplication::exec(); }
+int CTermwiseApp::Run() {
+    return QApplication::exec();
+}
 
 void CTermwiseApp::OnAppAbout() {
     CAboutDlg dialog;

@@ -19,7 +19,7 @@ class WindowRegistry;
 }
 
 class CTermwiseApp : public CCmdTarget {
-public:
+  public:
     static constexpr int kIdAppAbout = 57664;
 
     CTermwiseApp();
@@ -49,7 +49,7 @@ public:
     BOOL OnCmdMsg(int id) override;
     BOOL OnUpdateCmdMsg(ui::CmdUI& cmdUI) override;
 
-private:
+  private:
     module::Handle m_resourceLibrary = nullptr;
     std::unique_ptr<ui::WindowRegistry> m_registry;
     std::unique_ptr<CMainFrame> m_mainFrame;

@@ -37,7 +37,7 @@ namespace {
 constexpr DWORD kNoCourse = 0xFFFFFFFF;
 
 class TermwiseAppTest : public AppTest, public termwise_testing::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         ui::SetHelpLauncher([this](const CString& commandLine) {
@@ -88,7 +88,8 @@ TEST_P(StartMenu, StartsWithMenuBarOfCurrentCourseAndExitsCleanly) {
     EXPECT_EQ(frame->size(), QSize(CMainFrame::kWidth, CMainFrame::kHeight));
     EXPECT_NE(m_app.GetResourceHandle(), nullptr);
     EXPECT_NE(ui::FindCommandAction(frame->GetCommandBar(), c.onlyInThisMenu), nullptr);
-    if (c.onlyInOtherMenu) EXPECT_EQ(ui::FindCommandAction(frame->GetCommandBar()->GetMenuBar(), c.onlyInOtherMenu), nullptr);
+    if (c.onlyInOtherMenu)
+        EXPECT_EQ(ui::FindCommandAction(frame->GetCommandBar()->GetMenuBar(), c.onlyInOtherMenu), nullptr);
     EXPECT_NE(frame->GetCommandBar()->FindButton(32806), nullptr) << "toolbar 128";
     EXPECT_EQ(frame->GetView()->parentWidget()->parentWidget(), frame);
 
@@ -106,8 +107,7 @@ TEST_F(TermwiseAppTest, DISABLED_OnlyCommandsWithAScreenAreEnabled) {
     ASSERT_TRUE(m_app.InitInstance());
     EXPECT_TRUE(Enabled(CMainFrame::kIdHelp));
     EXPECT_TRUE(Enabled(CTermwiseApp::kIdAppAbout));
-    for (int id : {32806, 32798, 32802, 40015, 32846, 40014})
-        EXPECT_FALSE(Enabled(id)) << id;
+    for (int id : {32806, 32798, 32802, 40015, 32846, 40014}) EXPECT_FALSE(Enabled(id)) << id;
     // What-if mode needs no screen of its own: the main view switches it.
     EXPECT_TRUE(Enabled(40006));
     m_app.GetMainFrame()->GetCommandBar()->UpdateButtons();
@@ -196,7 +196,8 @@ TEST(HelpViewerLaunch, StartsTheViewerBesideTheProgram) {
 TEST(TermwiseProgram, ClosesWhenAnotherProcessAsksByTitle) {
     termwise_testing::ScopedTestRoot root;
     QProcess install;
-    install.start(QStringLiteral(TERMWISE_INSTALLER), {QStringLiteral("install"), QStringLiteral(TERMWISE_PACKAGE_DIR)});
+    install.start(QStringLiteral(TERMWISE_INSTALLER),
+                  {QStringLiteral("install"), QStringLiteral(TERMWISE_PACKAGE_DIR)});
     ASSERT_TRUE(install.waitForFinished(60000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
     const std::filesystem::path program = device::InstallFolder() / "Termwise";
@@ -213,7 +214,8 @@ TEST(TermwiseProgram, ClosesWhenAnotherProcessAsksByTitle) {
     termwise.start(QString::fromStdString(program.string()), {});
     ASSERT_TRUE(termwise.waitForStarted(10000));
 
-    EXPECT_TRUE(QTest::qWaitFor([] { return winmsg::FindWindowByTitle(u"Termwise", 1000).has_value(); }, 60000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return winmsg::FindWindowByTitle(u"Termwise", 1000).has_value(); }, 60000));
     EXPECT_TRUE(winmsg::CloseWindowByTitle(u"Termwise")) << winmsg::StatusName(winmsg::LastStatus());
     ASSERT_TRUE(termwise.waitForFinished(20000));
     EXPECT_EQ(termwise.exitStatus(), QProcess::NormalExit);

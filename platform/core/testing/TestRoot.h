@@ -7,14 +7,14 @@ namespace termwise_testing {
 
 // Makes a new temporary folder, points $TERMWISE_ROOT at it, and removes it when destroyed.
 class ScopedTestRoot {
-public:
+  public:
     ScopedTestRoot();
     ~ScopedTestRoot();
     ScopedTestRoot(const ScopedTestRoot&) = delete;
     ScopedTestRoot& operator=(const ScopedTestRoot&) = delete;
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
     std::filesystem::path m_previous;
     bool m_hadPrevious = false;

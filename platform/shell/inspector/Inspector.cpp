@@ -11,8 +11,8 @@ namespace inspector {
 namespace {
 
 const char* TypeName(CCeDBProp::Type type) {
-    static const char* const kNames[] = {"short", "ushort", "long", "ulong", "time",
-                                         "string", "blob", "bool", "double"};
+    static const char* const kNames[] = {"short",  "ushort", "long", "ulong", "time",
+                                         "string", "blob",   "bool", "double"};
     return type <= CCeDBProp::Type_Double ? kNames[type] : "unknown";
 }
 
@@ -20,12 +20,23 @@ std::string Quote(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\"";
@@ -33,19 +44,27 @@ std::string Quote(const std::string& text) {
 
 std::string ValueText(const CCeDBProp& p) {
     switch (p.GetType()) {
-        case CCeDBProp::Type_Short: return std::to_string(p.GetShort());
-        case CCeDBProp::Type_UShort: return std::to_string(p.GetUShort());
-        case CCeDBProp::Type_Long: return std::to_string(p.GetLong());
-        case CCeDBProp::Type_ULong: return std::to_string(p.GetULong());
-        case CCeDBProp::Type_Time: return std::to_string(p.GetFileTime());
-        case CCeDBProp::Type_String: return Quote(p.GetString().ToUtf8());
+        case CCeDBProp::Type_Short:
+            return std::to_string(p.GetShort());
+        case CCeDBProp::Type_UShort:
+            return std::to_string(p.GetUShort());
+        case CCeDBProp::Type_Long:
+            return std::to_string(p.GetLong());
+        case CCeDBProp::Type_ULong:
+            return std::to_string(p.GetULong());
+        case CCeDBProp::Type_Time:
+            return std::to_string(p.GetFileTime());
+        case CCeDBProp::Type_String:
+            return Quote(p.GetString().ToUtf8());
         case CCeDBProp::Type_Blob: {
             std::string hex;
             for (BYTE b : p.GetBlob()) hex += fmt::format("{:02x}", b);
             return "x'" + hex + "'";
         }
-        case CCeDBProp::Type_Bool: return p.GetBool() ? "true" : "false";
-        case CCeDBProp::Type_Double: return fmt::format("{}", p.GetDouble());
+        case CCeDBProp::Type_Bool:
+            return p.GetBool() ? "true" : "false";
+        case CCeDBProp::Type_Double:
+            return fmt::format("{}", p.GetDouble());
     }
     return "?";
 }
@@ -81,8 +100,8 @@ bool ListDatabases(const std::filesystem::path& volume, std::string* out, std::s
             sorts += fmt::format("{}:{}{}", s.GetIdent(), TypeName(s.GetType()),
                                  s.GetFlags() & CCeDBProp::Sort_IgnoreCase ? ":nocase" : "");
         }
-        *out += fmt::format("{}  oid={} type={} records={} sort={}\n", info.name.ToUtf8(), info.oid, info.type,
-                            info.numRecords, sorts.empty() ? "-" : sorts);
+        *out += fmt::format("{}  oid={} type={} records={} sort={}\n", info.name.ToUtf8(), info.oid,
+                            info.type, info.numRecords, sorts.empty() ? "-" : sorts);
     }
     if (handle != kAllBits) store::EndEnumeration(handle);
     store::UnmountVolume(guid);

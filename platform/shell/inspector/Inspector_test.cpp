@@ -12,7 +12,9 @@
 
 namespace {
 
-CCeDBProp Prop(WORD id, CCeDBProp::Type type) { return CCeDBProp(id, type); }
+CCeDBProp Prop(WORD id, CCeDBProp::Type type) {
+    return CCeDBProp(id, type);
+}
 
 // A volume holding one database with two sort orders and two records of mixed types.
 std::filesystem::path MakeVolume() {
@@ -55,7 +57,9 @@ TEST(InspectorTest, ListsRecordsWithTypesAndValues) {
     const auto volume = MakeVolume();
     std::string out, error;
     ASSERT_TRUE(inspector::ListRecords(volume, "TWCourse", &out, &error)) << error;
-    EXPECT_NE(out.find(" 0:string=\"Calculus \\\"II\\\"\\n\" 200:ulong=7 3:double=0.875\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 0:string=\"Calculus \\\"II\\\"\\n\" 200:ulong=7 3:double=0.875\n"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find(" 5:bool=true 6:blob=x'01ab'\n"), std::string::npos) << out;
     EXPECT_FALSE(inspector::ListRecords(volume, "TWNothing", &out, &error));
     EXPECT_NE(error.find("no database named TWNothing"), std::string::npos);
@@ -94,8 +98,9 @@ TEST(InspectorTest, RecordsThatCannotBeDecodedAreReported) {
     const auto volume = MakeVolume();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(volume.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE records SET props = x'ffffffff00' WHERE oid = (SELECT min(oid) FROM records)",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  db, "UPDATE records SET props = x'ffffffff00' WHERE oid = (SELECT min(oid) FROM records)",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     std::string out, error;

@@ -89,7 +89,8 @@ bool ParseLine(const std::vector<std::string>& f, PackageDescription* p, std::st
             return false;
         }
         if (entry.isNumber && !ParseDword(entry.data, &entry.number)) {
-            *error = "the dword \"" + entry.data + "\" is not a number from 0 to 4294967295 (decimal, or hex after 0x)";
+            *error = "the dword \"" + entry.data +
+                     "\" is not a number from 0 to 4294967295 (decimal, or hex after 0x)";
             return false;
         }
         p->registry.push_back(std::move(entry));
@@ -106,7 +107,8 @@ bool ParseLine(const std::vector<std::string>& f, PackageDescription* p, std::st
 std::string PackageDigest(const fs::path& folder, const PackageDescription& package) {
     std::uint64_t hash = 1469598103934665603ull;
     auto add = [&hash](const char* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+        for (std::size_t i = 0; i < size; ++i)
+            hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
     };
     std::vector<std::string> names = package.files;
     names.push_back(kDescriptionFile);
@@ -114,7 +116,8 @@ std::string PackageDigest(const fs::path& folder, const PackageDescription& pack
     for (const auto& name : names) {
         add(name.c_str(), name.size() + 1);
         std::ifstream in(folder / name, std::ios::binary);
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) add(buffer, static_cast<std::size_t>(in.gcount()));
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+            add(buffer, static_cast<std::size_t>(in.gcount()));
     }
     return std::to_string(hash);
 }
@@ -185,12 +188,15 @@ bool WriteEntry(const RegistryEntry& entry) {
 bool DeleteEntry(const RegistryEntry& entry) {
     registry::Key key;
     auto hive = entry.localMachine ? registry::Hive::kLocalMachine : registry::Hive::kCurrentUser;
-    if (!registry::OpenKey(hive, CString::FromUtf8(entry.key), &key)) return registry::LastStatus() == registry::Status::kNotFound;
-    if (!registry::DeleteValue(key, CString::FromUtf8(entry.value)) && registry::LastStatus() != registry::Status::kNotFound)
+    if (!registry::OpenKey(hive, CString::FromUtf8(entry.key), &key))
+        return registry::LastStatus() == registry::Status::kNotFound;
+    if (!registry::DeleteValue(key, CString::FromUtf8(entry.value)) &&
+        registry::LastStatus() != registry::Status::kNotFound)
         return false;
     // A key left with nothing in it was the package's own.
     std::vector<CString> values, subkeys;
-    if (registry::EnumValues(key, &values) && registry::EnumSubKeys(key, &subkeys) && values.empty() && subkeys.empty())
+    if (registry::EnumValues(key, &values) && registry::EnumSubKeys(key, &subkeys) && values.empty() &&
+        subkeys.empty())
         return registry::DeleteKey(hive, key.path) || registry::LastStatus() == registry::Status::kNotFound;
     return true;
 }
@@ -210,15 +216,17 @@ bool CloseRunningProgram(std::string* error) {
     int pid = 0;
     switch (winmsg::CloseProgramByTitle(CString(kProgramTitle), kCloseWaitMs, &pid)) {
         case winmsg::CloseResult::kNotRunning:
-        case winmsg::CloseResult::kClosed: return true;
+        case winmsg::CloseResult::kClosed:
+            return true;
         case winmsg::CloseResult::kStillRunning:
-            *error = std::string(kProgramTitle) + " is running" + (pid ? " (process " + std::to_string(pid) + ")" : "") +
-                     " and did not close within " + std::to_string(kCloseWaitMs / 1000) +
-                     " s; nothing was changed. Close it and try again";
+            *error = std::string(kProgramTitle) + " is running" +
+                     (pid ? " (process " + std::to_string(pid) + ")" : "") + " and did not close within " +
+                     std::to_string(kCloseWaitMs / 1000) + " s; nothing was changed. Close it and try again";
             return false;
         case winmsg::CloseResult::kUnsafe:
-            *error = "the folder " + device::RunFolder().string() + " is not private to this user, so a running " +
-                     kProgramTitle + " cannot be asked to close; nothing was changed";
+            *error = "the folder " + device::RunFolder().string() +
+                     " is not private to this user, so a running " + kProgramTitle +
+                     " cannot be asked to close; nothing was changed";
             return false;
     }
     return false;
@@ -242,7 +250,8 @@ bool ReadPackage(const fs::path& folder, PackageDescription* package, std::strin
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (!ParseLine(SplitTabs(line), package, error)) {
-            *error = (folder / kDescriptionFile).string() + ", line " + std::to_string(number) + ": " + *error;
+            *error =
+                (folder / kDescriptionFile).string() + ", line " + std::to_string(number) + ": " + *error;
             return false;
         }
     }
@@ -278,7 +287,8 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
 
     // A registry that cannot be written would leave files without their entries: refuse up front.
     registry::KeyExists(registry::Hive::kCurrentUser, u"Software");
-    if (registry::LastStatus() == registry::Status::kDamaged || registry::LastStatus() == registry::Status::kIoError) {
+    if (registry::LastStatus() == registry::Status::kDamaged ||
+        registry::LastStatus() == registry::Status::kIoError) {
         *error = "the registry cannot be used: " + registry::DescribeLastStatus();
         return InstallResult::kFailed;
     }
@@ -304,8 +314,10 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
     if (!package.setupLibrary.empty()) {
         setup = module::Load((folder / package.setupLibrary).string());
         int go = 0;
-        if (setup && CallExport<InstallInitFn>(setup, "Install_Init", &go, nullptr, 1, previouslyInstalled ? 1 : 0,
-                                               targetText.c_str()) && go != 0) {
+        if (setup &&
+            CallExport<InstallInitFn>(setup, "Install_Init", &go, nullptr, 1, previouslyInstalled ? 1 : 0,
+                                      targetText.c_str()) &&
+            go != 0) {
             module::Free(setup);
             *error = "the setup library cancelled the installation";
             return InstallResult::kFailed;
@@ -346,7 +358,8 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
         module::Free(handle);
     }
     // The installed manifest is written last: it is what says a complete installation is there.
-    if (!failed.files && !failed.values && !CopyFileAtomically(folder / kDescriptionFile, target / kDescriptionFile, &firstError))
+    if (!failed.files && !failed.values &&
+        !CopyFileAtomically(folder / kDescriptionFile, target / kDescriptionFile, &firstError))
         ++failed.files;
     // The digest only once every step succeeded, so "--if-changed" never skips a broken installation.
     if (!failed.files && !failed.values && !WriteDigest(target, digest, package)) {
@@ -357,8 +370,8 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
 
     if (setup) {
         int done = 0;
-        CallExport<InstallExitFn>(setup, "Install_Exit", &done, nullptr, targetText.c_str(), failed.dirs, failed.files,
-                                  failed.keys, failed.values, std::uint32_t{0});
+        CallExport<InstallExitFn>(setup, "Install_Exit", &done, nullptr, targetText.c_str(), failed.dirs,
+                                  failed.files, failed.keys, failed.values, std::uint32_t{0});
         module::Free(setup);
     }
     if (failed.files || failed.values) {
@@ -383,7 +396,8 @@ bool Remove(std::string* error) {
     if (!package.setupLibrary.empty()) {
         setup = module::Load((target / package.setupLibrary).string());
         int go = 0;
-        if (setup && CallExport<UninstallInitFn>(setup, "Uninstall_Init", &go, nullptr, targetText.c_str()) && go != 0) {
+        if (setup && CallExport<UninstallInitFn>(setup, "Uninstall_Init", &go, nullptr, targetText.c_str()) &&
+            go != 0) {
             module::Free(setup);
             *error = "the setup library cancelled the removal";
             return false;
@@ -394,13 +408,15 @@ bool Remove(std::string* error) {
         module::Handle handle = module::Load((target / lib).string());
         int result = 0;
         if (handle) CallExport<DllRegisterFn>(handle, "DllUnregisterServer", &result);
-        if (result != 0) failures.push_back(lib + " could not unregister itself (result " + std::to_string(result) + ")");
+        if (result != 0)
+            failures.push_back(lib + " could not unregister itself (result " + std::to_string(result) + ")");
         module::Free(handle);
     }
     std::error_code ec;
     auto removeFile = [&](const fs::path& path) {
         // A file already gone is what removal wants (the upgrade library deletes itself).
-        if (!fs::remove(path, ec) && ec) failures.push_back("cannot remove " + path.string() + ": " + ec.message());
+        if (!fs::remove(path, ec) && ec)
+            failures.push_back("cannot remove " + path.string() + ": " + ec.message());
     };
     for (const auto& file : package.files) removeFile(target / file);
     for (const auto& entry : package.registry)

@@ -34,14 +34,14 @@ struct RegistryEntry {
     std::string key;
     std::string value;
     bool isNumber = false;
-    std::string data;  // as written in package.txt, before placeholders are filled in
+    std::string data;          // as written in package.txt, before placeholders are filled in
     std::uint32_t number = 0;  // a dword's value, checked when the description was read
 };
 
 struct PackageDescription {
     std::string name;
     std::vector<std::string> files;
-    std::string setupLibrary;                 // empty when the package has none
+    std::string setupLibrary;  // empty when the package has none
     std::vector<std::string> selfRegistering;
     std::vector<RegistryEntry> registry;
 };

@@ -25,9 +25,13 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
-std::string Calls() { return ReadFile(device::Root() / "calls.txt"); }
+std::string Calls() {
+    return ReadFile(device::Root() / "calls.txt");
+}
 
 std::string RegString(registry::Hive hive, const char16_t* path, const char16_t* name) {
     registry::Key key;
@@ -49,7 +53,7 @@ const char* kDescription =
     "reg\tHKLM\tSoftware\\Microsoft\\Today\\Items\\Termwise\tEnabled\tdword\t1\n";
 
 class InstallerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_package = device::Root() / "staged";
         fs::create_directories(m_package);
@@ -76,12 +80,14 @@ TEST_F(InstallerTest, InstallCopiesFilesWritesRegistryAndCallsHooksInOrder) {
     EXPECT_EQ(ReadFile(target / "help.htm"), "<html>help</html>");
     EXPECT_TRUE(fs::exists(target / "package.txt"));
     EXPECT_EQ(Calls(), "Install_Init\nDllRegisterServer\nInstall_Exit\n");
-    EXPECT_EQ(RegString(registry::Hive::kCurrentUser, u"Software\\Termwise", u"InstallPath"), target.string());
+    EXPECT_EQ(RegString(registry::Hive::kCurrentUser, u"Software\\Termwise", u"InstallPath"),
+              target.string());
     EXPECT_EQ(RegString(registry::Hive::kCurrentUser, u"software\\termwise", u"DatabasePath"),
               (device::Root() / "Termwise.db").string());
     registry::Key today;
     std::uint32_t enabled = 0;
-    ASSERT_TRUE(registry::OpenKey(registry::Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items\\Termwise", &today));
+    ASSERT_TRUE(registry::OpenKey(registry::Hive::kLocalMachine,
+                                  u"Software\\Microsoft\\Today\\Items\\Termwise", &today));
     ASSERT_TRUE(registry::ReadNumber(today, u"Enabled", &enabled));
     EXPECT_EQ(enabled, 1u);
 }
@@ -141,18 +147,26 @@ TEST_P(RefusedPackage, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedPackage,
-    testing::Values(
-        BrokenPackage{"NoDescription", [](const fs::path& f) { fs::remove(f / "package.txt"); }, "no package description"},
-        BrokenPackage{"MissingFile", [](const fs::path& f) { fs::remove(f / "help.htm"); }, "help.htm is missing"},
-        BrokenPackage{"PathOutsideFolder",
-                      [](const fs::path& f) { std::ofstream(f / "package.txt", std::ios::app) << "file\t../evil\n"; },
-                      "unreadable line"},
-        BrokenPackage{"SetupNotInFiles",
-                      [](const fs::path& f) { std::ofstream(f / "package.txt", std::ios::app) << "setup\tother.so\n"; },
-                      "setup library is not among"},
-        BrokenPackage{"BadRegistryLine",
-                      [](const fs::path& f) { std::ofstream(f / "package.txt", std::ios::app) << "reg\tHKXX\tK\tV\tsz\tx\n"; },
-                      "unreadable line"}),
+    testing::Values(BrokenPackage{"NoDescription", [](const fs::path& f) { fs::remove(f / "package.txt"); },
+                                  "no package description"},
+                    BrokenPackage{"MissingFile", [](const fs::path& f) { fs::remove(f / "help.htm"); },
+                                  "help.htm is missing"},
+                    BrokenPackage{"PathOutsideFolder",
+                                  [](const fs::path& f) {
+                                      std::ofstream(f / "package.txt", std::ios::app) << "file\t../evil\n";
+                                  },
+                                  "unreadable line"},
+                    BrokenPackage{"SetupNotInFiles",
+                                  [](const fs::path& f) {
+                                      std::ofstream(f / "package.txt", std::ios::app) << "setup\tother.so\n";
+                                  },
+                                  "setup library is not among"},
+                    BrokenPackage{"BadRegistryLine",
+                                  [](const fs::path& f) {
+                                      std::ofstream(f / "package.txt", std::ios::app)
+                                          << "reg\tHKXX\tK\tV\tsz\tx\n";
+                                  },
+                                  "unreadable line"}),
     [](const testing::TestParamInfo<BrokenPackage>& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerTest, CommandLineInstallsAndRemoves) {
@@ -170,12 +184,14 @@ namespace {
 
 // The package the build stages: the real data library creates the database when it is registered.
 class RealPackageTest : public testing::Test {
-protected:
+  protected:
     termwise_testing::ScopedTestRoot m_root;
     const std::string m_installer = (termwise_testing::BuildDir() / "installer").string();
     const std::string m_stage = TERMWISE_STAGE_DIR;
 
-    int Run(const std::string& args) { return std::system((m_installer + " " + args + " >/dev/null").c_str()); }
+    int Run(const std::string& args) {
+        return std::system((m_installer + " " + args + " >/dev/null").c_str());
+    }
     std::string Databases() {
         std::string out, error;
         EXPECT_TRUE(inspector::ListDatabases(device::DatabaseFile(), &out, &error)) << error;

@@ -5,10 +5,11 @@
 #include <cstdint>
 
 extern "C" {
-using InstallInitFn = int (*)(void* parentWindow, int firstCall, int previouslyInstalled, const char16_t* installDir);
+using InstallInitFn = int (*)(void* parentWindow, int firstCall, int previouslyInstalled,
+                              const char16_t* installDir);
 using InstallExitFn = int (*)(void* parentWindow, const char16_t* installDir, std::uint32_t failedDirs,
-                              std::uint32_t failedFiles, std::uint32_t failedRegKeys, std::uint32_t failedRegValues,
-                              std::uint32_t failedShortcuts);
+                              std::uint32_t failedFiles, std::uint32_t failedRegKeys,
+                              std::uint32_t failedRegValues, std::uint32_t failedShortcuts);
 using UninstallInitFn = int (*)(void* parentWindow, const char16_t* installDir);
 using UninstallExitFn = int (*)(void* parentWindow);
 // Self-registration of a library of the package: 0 on success.

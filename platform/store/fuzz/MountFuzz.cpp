@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(folder)) abort();
     setenv("TERMWISE_ROOT", folder, 1);
     g_input = std::filesystem::path(folder) / "input.vol";
-    if (const char* seeds = getenv("TERMWISE_FUZZ_SEED_DIR")) WriteSeed(std::filesystem::path(seeds) / "seed.vol");
+    if (const char* seeds = getenv("TERMWISE_FUZZ_SEED_DIR"))
+        WriteSeed(std::filesystem::path(seeds) / "seed.vol");
     return 0;
 }
 

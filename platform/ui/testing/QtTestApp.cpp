@@ -9,7 +9,7 @@ namespace termwise_testing {
 namespace {
 
 class QtAppEnvironment : public testing::Environment {
-public:
+  public:
     void TearDown() override { m_app.reset(); }
     std::unique_ptr<QApplication> m_app;
 };
@@ -29,6 +29,8 @@ QApplication& QtApp() {
     return *environment->m_app;
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) { return QTest::qWaitFor(done, timeoutMs); }
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    return QTest::qWaitFor(done, timeoutMs);
+}
 
 }  // namespace termwise_testing

@@ -13,12 +13,14 @@ void Record(const char* call) {
 }  // namespace
 
 extern "C" {
-__attribute__((visibility("default"))) int Install_Init(void*, int, int previouslyInstalled, const char16_t*) {
+__attribute__((visibility("default"))) int Install_Init(void*, int, int previouslyInstalled,
+                                                        const char16_t*) {
     Record(previouslyInstalled ? "Install_Init again" : "Install_Init");
     return 0;
 }
-__attribute__((visibility("default"))) int Install_Exit(void*, const char16_t*, std::uint32_t, std::uint32_t failedFiles,
-                                                        std::uint32_t, std::uint32_t, std::uint32_t) {
+__attribute__((visibility("default"))) int Install_Exit(void*, const char16_t*, std::uint32_t,
+                                                        std::uint32_t failedFiles, std::uint32_t,
+                                                        std::uint32_t, std::uint32_t) {
     Record(failedFiles ? "Install_Exit failed" : "Install_Exit");
     return 0;
 }
