@@ -13,7 +13,7 @@ build=build/asan
 termwise_cmake "$build" \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DTERMWISE_TEST_COMPILE_OPTIONS=-O0 \
+  -DTERMWISE_TEST_COMPILE_OPTIONS="-O0;-fno-sanitize=undefined" \
   -DTERMWISE_SANITIZE=ON \
   -DTERMWISE_BENCH=OFF
 cmake --build "$build" -j "$termwise_jobs"

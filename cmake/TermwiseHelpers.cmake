@@ -1,5 +1,5 @@
 set(TERMWISE_TEST_COMPILE_OPTIONS "" CACHE STRING
-    "Extra compile options for the test programs only (./test.sh builds them with -O0: their many assertion macros take most of the compile time, their run time is small)")
+    "Extra compile options for the test programs only (./test.sh builds them with -O0 and without UBSan's checks, which the code under test keeps: their many assertion macros take most of the compile time, their run time is small)")
 
 # termwise_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # Declares one GoogleTest program and registers its tests with CTest. Every test gets a fresh device

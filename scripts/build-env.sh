@@ -6,10 +6,18 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/termwise-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # Paths below the checkout are hashed relative to it, so a clone elsewhere reuses the optimized builds.
 export CCACHE_BASEDIR=$termwise_checkout
-# The build writes paths below the checkout relative to it into debug info and __FILE__ (see
-# CMakeLists.txt), so objects do not depend on where the checkout lives and every clone and worktree
-# shares the cache. Start gdb from the checkout's top folder so it finds the sources.
-export CCACHE_NOHASHDIR=1
+# Objects with debug info are kept per build folder (ccache's default), because their debug info names
+# the checkout they were compiled in: a debugger must find this checkout's sources, not another clone's.
+# TERMWISE_SHARED_CACHE=1 trades that for speed when several worktrees build at once: paths below the
+# checkout are then written relative to it (start gdb from the checkout's top folder), and every
+# worktree shares the cached objects.
+if [[ ${TERMWISE_SHARED_CACHE:-0} == 1 ]]; then
+  export CCACHE_NOHASHDIR=1
+  termwise_path_options=(-DTERMWISE_RELATIVE_PATHS=ON)
+else
+  unset CCACHE_NOHASHDIR
+  termwise_path_options=(-DTERMWISE_RELATIVE_PATHS=OFF)
+fi
 
 termwise_jobs=${TERMWISE_JOBS:-$(nproc)}
 
@@ -17,5 +25,5 @@ termwise_cmake() {
   local build=$1
   shift
   cmake -S "$termwise_checkout" -B "$termwise_checkout/$build" -G Ninja \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${termwise_path_options[@]}" "$@" >/dev/null
 }
