@@ -3,9 +3,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "grades/InstitutionEdit.h"
+
+// A small file in the shipped form to start from: a count, then per scale its name, grade count and
+// grade, point pairs.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* seeds = std::getenv("TERMWISE_FUZZ_SEED_DIR")) {
+        const auto path = std::filesystem::path(seeds) / "seed.txt";
+        if (!std::filesystem::exists(path))
+            std::ofstream(path, std::ios::binary) << "2,\nLetter A to F,5,A,4.0,B,3.0,C,2.0,D,1.0,F,0.0,\n"
+                                                     "Pass or fail,2,P,1.0,F,0.0\n";
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
