@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/fuzz
 source scripts/build-env.sh
-flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g -O1"
+flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g1 -O1"
 termwise_cmake "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
