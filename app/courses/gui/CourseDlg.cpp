@@ -77,7 +77,8 @@ BOOL CCourseDlg::OnInitDialog() {
 
 void CCourseDlg::CreateControls() {
     m_tabs = new QTabBar(this);
-    ui::SetControlId(m_tabs, kIdTabs, "tabs");
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    ui::SetControlId(m_tabs, kIdTabs);
     m_tabs->setExpanding(false);
     for (unsigned text : {kIdsCourseGeneralPage, kIdsBooks, kIdsTimes, kIdsLocation})
         m_tabs->addTab(ui::ToQString(LoadResString(text)));
