@@ -19,6 +19,7 @@
 #include "controls/NotifyButton.h"
 #include "controls/NotifyComboBox.h"
 #include "controls/NumericEdit.h"
+#include "courses/BuildingEdit.h"
 #include "courses/gui/CourseNotesDlg.h"
 #include "courses/gui/MeetingTimeList.h"
 #include "courses/gui/TextbookList.h"
@@ -220,8 +221,8 @@ void CCourseDlg::LoadControls() {
 
 void CCourseDlg::FillBuildings() {
     m_building->ResetContent();
-    for (const BuildingEntry& entry : LoadBuildingEntries())
-        m_building->SetItemData(m_building->AddString(entry.Name), entry.ID);
+    for (const NamedRecord& building : LoadBuildings())
+        m_building->SetItemData(m_building->AddString(building.text), building.id);
     m_building->SetCurSel(-1);
     m_building->setEditText(QString());
     for (int i = 0; i < m_building->GetCount(); ++i) {

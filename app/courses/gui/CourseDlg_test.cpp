@@ -29,6 +29,7 @@
 #include "controls/NotifyButton.h"
 #include "controls/NotifyComboBox.h"
 #include "controls/NumericEdit.h"
+#include "courses/BuildingEdit.h"
 #include "courses/CourseEdit.h"
 #include "courses/gui/CourseNotesDlg.h"
 #include "courses/gui/MeetingTimeList.h"
@@ -289,14 +290,14 @@ TEST_F(CourseDlgTest, BuildingTypedNewReusedByExactNameAndCleared) {
     building->setCurrentIndex(building->findText(QStringLiteral("Hall")));
     EXPECT_EQ(Finish(CBaseDlg::kIdOk), CBaseDlg::kIdOk);
     EXPECT_EQ(Stored(course).BuildingID, hall);
-    EXPECT_EQ(LoadBuildingEntries().size(), 2u);
+    EXPECT_EQ(LoadBuildings().size(), 2u);
 
     Open(course);
     building = Child<CNotifyComboBox>("building");
     building->lineEdit()->clear();
     EXPECT_EQ(Finish(CBaseDlg::kIdOk), CBaseDlg::kIdOk);
     EXPECT_EQ(Stored(course).BuildingID, 0u);
-    EXPECT_EQ(LoadBuildingEntries().size(), 2u);
+    EXPECT_EQ(LoadBuildings().size(), 2u);
 }
 
 TEST_F(CourseDlgTest, MeetingTimesAddedEditedAndRemovedThroughMenusAndEditor) {
