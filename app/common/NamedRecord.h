@@ -1,5 +1,5 @@
-// A stored record named by one text: a semester, a building, a course in the order dialog. The
-// dialogs' lists hold these in memory until they save.
+// A stored record named by one text: a semester, a building, a course in the order dialog, the course,
+// textbook and type a coursework can be given. The dialogs' lists and choices hold these in memory.
 #pragma once
 
 #include <vector>

@@ -21,6 +21,17 @@ namespace {
 constexpr int kDefaultWidth = 240;
 constexpr int kDefaultHeight = 320;
 
+// Puts the command bar (may be null) at the bottom of `dialog` and returns the height left above it.
+int PlaceCommandBar(ui::CommandBar* bar, const QWidget& dialog) {
+    // Asked of the bar as the dialog will show it: the first layout runs before the dialog is visible,
+    // and the bar must already take its place at the bottom then.
+    if (!bar || !bar->isVisibleTo(&dialog)) return dialog.height();
+    const int barHeight = bar->sizeHint().height();
+    const int clientHeight = dialog.height() - barHeight;
+    bar->setGeometry(0, clientHeight, dialog.width(), barHeight);
+    return clientHeight;
+}
+
 }  // namespace
 
 CBaseDlg::CBaseDlg(QWidget* parent) : QDialog(parent ? parent : AfxGetMainWnd()) {
@@ -99,7 +110,7 @@ BOOL CBaseDlg::OnInitDialog() {
         buttons.emplace_back(kIdHelp, style()->standardIcon(QStyle::SP_DialogHelpButton), CString());
     m_commandBar->AddButtons(buttons);
     // Lay out once now that everything exists, as the first resize would.
-    OnSize(width(), height() - (m_commandBar->isVisible() ? m_commandBar->sizeHint().height() : 0));
+    OnSize(width(), PlaceCommandBar(m_commandBar, *this));
     return TRUE;
 }
 
@@ -151,13 +162,7 @@ void CBaseDlg::OnSize(int cx, int cy) {
 void CBaseDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (!m_initialised) return;
-    int clientHeight = height();
-    if (m_commandBar && m_commandBar->isVisible()) {
-        const int barHeight = m_commandBar->sizeHint().height();
-        clientHeight -= barHeight;
-        m_commandBar->setGeometry(0, clientHeight, width(), barHeight);
-    }
-    OnSize(width(), clientHeight);
+    OnSize(width(), PlaceCommandBar(m_commandBar, *this));
 }
 
 void CBaseDlg::keyPressEvent(QKeyEvent* event) {

@@ -152,6 +152,7 @@ TEST_F(BaseDlgTest, OpensOverMainWindowAtItsSizeAndLaysOutOnResize) {
     Open(dialog);
     EXPECT_EQ(dialog.size(), QSize(260, 330));
     EXPECT_EQ(dialog.GetHeaderStrip()->geometry(), QRect(0, 0, 260, 24));
+    EXPECT_EQ(dialog.GetCommandBar()->geometry().bottom(), 329) << "at the bottom from the first layout";
 
     dialog.resize(300, 200);
     QTRY_COMPARE(dialog.GetHeaderStrip()->width(), 300);

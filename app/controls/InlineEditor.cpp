@@ -1,5 +1,6 @@
 #include "controls/InlineEditor.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -41,6 +42,12 @@ void CInlineEditor::Show() {
         // The width first: the fields' height can depend on it.
         setGeometry(m_x, m_y, width, height());
         resize(width, ContentHeight() + 40);
+        // A hidden widget gets its resize event only when it becomes visible, which it does not while
+        // its owner is hidden; the fields follow the size now, as they do on every later resize.
+        if (!isVisible()) {
+            QResizeEvent resized(size(), QSize());
+            QCoreApplication::sendEvent(this, &resized);
+        }
     }
     show();
     raise();

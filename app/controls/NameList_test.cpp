@@ -122,7 +122,7 @@ class PickListTest : public testing::Test, public termwise_testing::WithQtApp {
     const std::vector<NameItem> kCourses{{11, u"Biology"}, {12, u"Chemistry"}, {13, u"History"}};
 };
 
-TEST_F(PickListTest, DISABLED_ListFillsTheAreaBelowTheStripWithoutRowSelected) {
+TEST_F(PickListTest, ListFillsTheAreaBelowTheStripWithoutRowSelected) {
     CPickListDlg dialog;
     dialog.SetItems(kCourses);
     Open(dialog);
@@ -171,11 +171,14 @@ TEST_F(PickListTest, DoubleTapOnRowEndsWithOkAndBelowTheRowsDoesNothing) {
     dialog.SetItems(kCourses);
     Open(dialog);
     CNameList& list = dialog.GetList();
+    // Each double tap as the stylus makes it: a tap that selects, then the second tap.
+    QTest::mouseClick(&list, Qt::LeftButton, {}, Row(5));
     QTest::mouseDClick(&list, Qt::LeftButton, {}, Row(5));
     QTest::qWait(0);
     EXPECT_TRUE(dialog.isVisible()) << "empty space below the last row";
     EXPECT_EQ(dialog.GetSelectedID(), kAllBits);
 
+    QTest::mouseClick(&list, Qt::LeftButton, {}, Row(1));
     QTest::mouseDClick(&list, Qt::LeftButton, {}, Row(1));
     QTRY_VERIFY(!dialog.isVisible());
     EXPECT_EQ(dialog.result(), CBaseDlg::kIdOk);

@@ -3,14 +3,13 @@
 #include "TermwiseData.h"
 #include "WriteScope.h"
 
-BuildingEdit LoadBuildingEdit() {
-    BuildingEdit edit;
+NamedRecords LoadBuildings() {
+    NamedRecords items;
     CBuildingTable buildings;
-    if (!buildings.Open()) return edit;
+    if (!buildings.Open()) return items;
     for (BOOL more = buildings.MoveFirst(); more; more = buildings.MoveNext())
-        edit.items.push_back({buildings.GetRecordID(), buildings.GetBuildingName()});
-    buildings.Close();
-    return edit;
+        items.push_back({buildings.GetRecordID(), buildings.GetBuildingName()});
+    return items;
 }
 
 void RemoveBuilding(BuildingEdit& edit, int index) {

@@ -11,8 +11,9 @@ struct BuildingEdit {
     std::vector<DWORD> deleted;  // stored buildings removed in the dialog
 };
 
-// Every building in record-identifier order.
-BuildingEdit LoadBuildingEdit();
+// Every building in record-identifier order, with its name: the building dialog's list and the course
+// dialog's building choices. Empty when the table cannot be opened.
+NamedRecords LoadBuildings();
 
 // Removes item `index` (nothing when out of range); a stored building is remembered for deletion.
 void RemoveBuilding(BuildingEdit& edit, int index);

@@ -29,32 +29,31 @@ class BuildingEditTest : public AppTest {
 TEST_F(BuildingEditTest, LoadsInIdentifierOrder) {
     const DWORD z = AddBuilding("Zeta Hall");
     const DWORD a = AddBuilding("Alpha Hall");
-    EXPECT_EQ(LoadBuildingEdit().items,
-              (NamedRecords{{z, CString(u"Zeta Hall")}, {a, CString(u"Alpha Hall")}}));
+    EXPECT_EQ(LoadBuildings(), (NamedRecords{{z, CString(u"Zeta Hall")}, {a, CString(u"Alpha Hall")}}));
 }
 
 TEST_F(BuildingEditTest, AddedThenRemovedIsNeverStored) {
     const DWORD kept = AddBuilding("Kept");
-    BuildingEdit edit = LoadBuildingEdit();
+    BuildingEdit edit{LoadBuildings(), {}};
     edit.items.push_back({0, CString(u"Passing")});
     RemoveBuilding(edit, 1);
     EXPECT_TRUE(edit.deleted.empty());
     ASSERT_TRUE(SaveBuildings(edit));
-    EXPECT_EQ(LoadBuildingEdit().items, (NamedRecords{{kept, CString(u"Kept")}}));
+    EXPECT_EQ(LoadBuildings(), (NamedRecords{{kept, CString(u"Kept")}}));
 }
 
 TEST_F(BuildingEditTest, RenameAddAndRemoveLeaveCourseBuildingIdAlone) {
     const DWORD gone = AddBuilding("Old Hall");
     const DWORD renamed = AddBuilding("Scince");
     const DWORD course = AddCourseIn(gone);
-    BuildingEdit edit = LoadBuildingEdit();
+    BuildingEdit edit{LoadBuildings(), {}};
     RemoveBuilding(edit, 0);
     edit.items[0].text = CString(u"Science");
     edit.items.push_back({0, CString(u"Science")});  // same names may repeat
     edit.items.push_back({0, CString()});            // empty names are stored as given
     ASSERT_TRUE(SaveBuildings(edit));
 
-    const NamedRecords stored = LoadBuildingEdit().items;
+    const NamedRecords stored = LoadBuildings();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[0], (NamedRecord{renamed, CString(u"Science")}));
     EXPECT_EQ(stored[1].text, CString(u"Science"));
@@ -70,7 +69,7 @@ TEST_F(BuildingEditTest, RenameAddAndRemoveLeaveCourseBuildingIdAlone) {
 
 TEST_F(BuildingEditTest, RemovingOutOfRangeChangesNothing) {
     AddBuilding("One");
-    BuildingEdit edit = LoadBuildingEdit();
+    BuildingEdit edit{LoadBuildings(), {}};
     RemoveBuilding(edit, 1);
     RemoveBuilding(edit, -1);
     EXPECT_EQ(edit.items.size(), 1u);

@@ -154,15 +154,6 @@ BOOL LoadCourse(DWORD courseID, CourseEdit& edit) {
     return TRUE;
 }
 
-std::vector<BuildingEntry> LoadBuildingEntries() {
-    std::vector<BuildingEntry> entries;
-    CBuildingTable buildings;
-    if (!buildings.Open()) return entries;
-    for (BOOL more = buildings.MoveFirst(); more; more = buildings.MoveNext())
-        entries.push_back({buildings.GetRecordID(), buildings.GetBuildingName()});
-    return entries;
-}
-
 unsigned CheckCourseName(const CString& name, DWORD courseID) {
     if (name.IsEmpty()) return kIdsCourseNameMissing;
     CCourseTable courses;

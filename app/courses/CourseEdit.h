@@ -43,12 +43,6 @@ struct CourseEdit {
     std::vector<DWORD> DeletedTextbooks;
 };
 
-// One entry of the building choices.
-struct BuildingEntry {
-    DWORD ID = 0;
-    CString Name;
-};
-
 // Makes a new, empty course for the dialog as one write: the course record with its course-order
 // record in g_appState's current semester (CreateCourse), and its default type, grading policy and
 // cut-offs (CreateCourseDefaults), so the grading and instructor dialogs find it. Returns the course's
@@ -60,9 +54,6 @@ DWORD StartNewCourse();
 // stored order (order records of textbooks that no longer exist are skipped). Leaves NewCourse and the
 // deleted lists alone. FALSE (edit unchanged) when the course does not exist.
 BOOL LoadCourse(DWORD courseID, CourseEdit& edit);
-
-// Every building in record-identifier order.
-std::vector<BuildingEntry> LoadBuildingEntries();
 
 // 0 when `name` may be the name of course `courseID`; otherwise the string id of the refusal:
 // kIdsCourseNameMissing for an empty name, kIdsCourseNameTaken (a format taking the name) when another

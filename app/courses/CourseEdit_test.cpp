@@ -10,6 +10,7 @@
 #include "common/AppState.h"
 #include "common/EditedItems.h"
 #include "common/ProgramResources.h"
+#include "courses/BuildingEdit.h"
 #include "courses/CourseLifecycle.h"
 #include "courses/OrderQueries.h"
 #include "testing/AppTest.h"
@@ -190,7 +191,7 @@ TEST_P(CourseBuildingTest, TypedBuildingIsReusedByExactNameMadeOrCleared) {
     const CourseEdit stored = Loaded(course);
     EXPECT_EQ(stored.BuildingName.ToUtf8(), GetParam().stored);
     EXPECT_EQ(stored.BuildingID == 0, *GetParam().typed == '\0');
-    EXPECT_EQ(LoadBuildingEntries().size(), static_cast<std::size_t>(GetParam().buildings));
+    EXPECT_EQ(LoadBuildings().size(), static_cast<std::size_t>(GetParam().buildings));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CourseBuildingTest,
@@ -318,7 +319,7 @@ TEST_F(CourseEditTest, SavingAVanishedCourseFailsAndWritesNothing) {
     edit.BuildingName = u"New Hall";
     ApplyEditedItem<&MeetingTimeItem::RecordID>(edit.Times, -1, NewMeetingTimeItem());
     EXPECT_FALSE(SaveCourse(edit));
-    EXPECT_TRUE(LoadBuildingEntries().empty());
+    EXPECT_TRUE(LoadBuildings().empty());
     EXPECT_TRUE(LoadMeetingTimes(course).empty());
 }
 

@@ -130,7 +130,7 @@ TEST_F(InstructorEditTest, AllModeRemovalDeletesInstructorLinksHoursAndLinkRowsB
     EXPECT_NE(contacts->GetContact(contact), nullptr) << "the contact stays in the store";
 }
 
-TEST_F(InstructorEditTest, DISABLED_NewLinkedInstructorGetsContactWithOfficeHoursInItsNotes) {
+TEST_F(InstructorEditTest, NewLinkedInstructorGetsContactWithOfficeHoursInItsNotes) {
     InstructorItem item = NewInstructorItem();
     item.InstructorName = CString(u"Dr. Smith");
     item.Email = CString(u"smith@example.edu");
@@ -138,7 +138,7 @@ TEST_F(InstructorEditTest, DISABLED_NewLinkedInstructorGetsContactWithOfficeHour
     item.RoomNumber = CString(u"204");
     item.BuildingName = CString(u"Science Hall");
     item.LinkWanted = TRUE;
-    item.OfficeHours = {Hour(10, 14, 15), Hour(32, 9, 9.5)};
+    item.OfficeHours = {Hour(20, 14, 15), Hour(32, 9, 9.5)};  // TuTh, F
     const DWORD smith = SaveNew(0, item);
 
     ASSERT_EQ(LinkRows(smith).size(), 1u);

@@ -9,8 +9,8 @@
 #include "courses/OrderQueries.h"
 #include "grades/GradeCalculation.h"
 
-ListChoices ReadCourseTextbooks(DWORD courseID) {
-    ListChoices textbooks;
+NamedRecords ReadCourseTextbooks(DWORD courseID) {
+    NamedRecords textbooks;
     CTextbookTable table;
     table.SetFilter(1, CTextbookTable::kPropTextbookName);
     if (!table.Open()) return textbooks;
@@ -21,8 +21,8 @@ ListChoices ReadCourseTextbooks(DWORD courseID) {
     return textbooks;
 }
 
-ListChoices ReadCourseTypes(DWORD courseID) {
-    ListChoices types;
+NamedRecords ReadCourseTypes(DWORD courseID) {
+    NamedRecords types;
     IdPositionList order;
     GetCwTypesInOrder(courseID, order);
     CCwTypeTable table;
@@ -36,9 +36,8 @@ ListChoices ReadCourseTypes(DWORD courseID) {
 
 namespace {
 
-bool Contains(const ListChoices& records, DWORD id) {
-    return std::any_of(records.begin(), records.end(),
-                       [id](const ListChoice& r) { return r.RecordID == id; });
+bool Contains(const NamedRecords& records, DWORD id) {
+    return std::any_of(records.begin(), records.end(), [id](const NamedRecord& r) { return r.id == id; });
 }
 
 void ReadRecord(CCourseworkTable& table, CourseworkEdit& edit) {
@@ -61,8 +60,7 @@ void LoadCourse(CourseworkEdit& edit) {
     edit.Weighting = CGradingPolicyTable::GetWeightingFromCourseID(edit.CourseID);
     edit.Textbooks = ReadCourseTextbooks(edit.CourseID);
     edit.Types = ReadCourseTypes(edit.CourseID);
-    if (!Contains(edit.Types, edit.CwTypeID) && !edit.Types.empty())
-        edit.CwTypeID = edit.Types.front().RecordID;
+    if (!Contains(edit.Types, edit.CwTypeID) && !edit.Types.empty()) edit.CwTypeID = edit.Types.front().id;
 }
 
 void FillTask(pim::CPimTask& task, const CourseworkEdit& edit, const CString& courseName) {
@@ -101,8 +99,8 @@ void SaveLinks(CourseworkEdit& edit, pim::CPimApplication* app, CourseworkSaveRe
 
 }  // namespace
 
-ListChoices GetCoursesToPick() {
-    ListChoices courses;
+NamedRecords GetCoursesToPick() {
+    NamedRecords courses;
     IdPositionList order;
     GetSemesterCourses(order, kAllBits);
     CCourseTable table;

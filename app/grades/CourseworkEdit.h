@@ -7,16 +7,9 @@
 
 #include "CString.h"
 #include "Types.h"
+#include "common/NamedRecord.h"
 #include "common/OutlookLink.h"
 #include "grades/WhatIfState.h"
-
-// A choice of a list: a record and its name.
-struct ListChoice {
-    DWORD RecordID = 0;
-    CString Name;
-    friend bool operator==(const ListChoice&, const ListChoice&) = default;
-};
-using ListChoices = std::vector<ListChoice>;
 
 // The numeric edit's value for an empty field.
 inline constexpr double kEmptyNumber = -999.0;
@@ -43,9 +36,9 @@ struct CourseworkEdit {
     DWORD CwTypeID = 0;
     CString Details;
 
-    ListChoices Textbooks;  // the course's textbooks in textbook order
-    ListChoices Types;      // the course's coursework types in type order
-    OutlookLinks Links;     // Task and Appointment
+    NamedRecords Textbooks;  // the course's textbooks in textbook order
+    NamedRecords Types;      // the course's coursework types in type order
+    OutlookLinks Links;      // Task and Appointment
 };
 
 // What a save did.
@@ -58,12 +51,12 @@ struct CourseworkSaveResult {
 
 // The courses of g_appState's current semester in course order with their names; courses of the order
 // that no longer exist are left out.
-ListChoices GetCoursesToPick();
+NamedRecords GetCoursesToPick();
 
 // The course's textbooks in textbook order (order records of deleted textbooks skipped) and its
 // coursework types in type order, with their names.
-ListChoices ReadCourseTextbooks(DWORD courseID);
-ListChoices ReadCourseTypes(DWORD courseID);
+NamedRecords ReadCourseTextbooks(DWORD courseID);
+NamedRecords ReadCourseTypes(DWORD courseID);
 
 // Appends a coursework record of `courseID` holding the table's defaults and loads it into `edit`, with
 // IsNew set. FALSE, with nothing created, when `courseID` is kAllBits or the record cannot be made.

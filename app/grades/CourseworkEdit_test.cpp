@@ -87,10 +87,10 @@ TEST_F(CourseworkEditTest, LoadReadsFieldsTextbooksAndTypesInTheirOrder) {
     EXPECT_EQ(edit.Weight, 0.5);
     EXPECT_EQ(edit.CwTypeID, exams);
     EXPECT_FALSE(edit.IsNew);
-    EXPECT_EQ(edit.Textbooks, (ListChoices{{first, u"Anatomy"}, {second, u"Zoology"}}));
+    EXPECT_EQ(edit.Textbooks, (NamedRecords{{first, u"Anatomy"}, {second, u"Zoology"}}));
     ASSERT_EQ(edit.Types.size(), 2u);
-    EXPECT_EQ(edit.Types[0].RecordID, labs) << "type order, not record order";
-    EXPECT_EQ(edit.Types[1].RecordID, exams);
+    EXPECT_EQ(edit.Types[0].id, labs) << "type order, not record order";
+    EXPECT_EQ(edit.Types[1].id, exams);
 
     CourseworkEdit untouched;
     untouched.Name = u"kept";
@@ -227,8 +227,8 @@ TEST_F(CourseworkEditTest, CoursesToPickFollowTheCourseOrderOfTheCurrentSemester
     const DWORD third = AddCourse("Art", 0, 0, 5);
     const DWORD second = AddCourse("Chemistry", 0, 0, 3);
     AddCourse("Archived", 0, 77, 1);
-    const ListChoices courses = GetCoursesToPick();
-    EXPECT_EQ(courses, (ListChoices{{course, u"Biology"}, {second, u"Chemistry"}, {third, u"Art"}}));
+    const NamedRecords courses = GetCoursesToPick();
+    EXPECT_EQ(courses, (NamedRecords{{course, u"Biology"}, {second, u"Chemistry"}, {third, u"Art"}}));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void CBuildingDlg::CreateControls() {
 
 BOOL CBuildingDlg::OnInitDialog() {
     const BOOL result = CBaseDlg::OnInitDialog();
-    m_edit = LoadBuildingEdit();
+    m_edit = BuildingEdit{LoadBuildings(), {}};
     Refresh();
     return result;
 }

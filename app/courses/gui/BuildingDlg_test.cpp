@@ -27,7 +27,7 @@ DWORD AddBuilding(const char* name) {
 
 std::string Stored() {
     std::string names;
-    for (const NamedRecord& item : LoadBuildingEdit().items) names += item.text.ToUtf8() + "|";
+    for (const NamedRecord& item : LoadBuildings()) names += item.text.ToUtf8() + "|";
     return names;
 }
 
@@ -128,7 +128,7 @@ TEST_F(BuildingDlgTest, DoubleTapRenamesAndRemoveDeletesOnOk) {
     Choose(1, CBuildingDlg::kCmdRemove);
     End(CBaseDlg::kIdOk);
     EXPECT_EQ(Stored(), "Hall|");
-    EXPECT_EQ(LoadBuildingEdit().items[0].id, hall);
+    EXPECT_EQ(LoadBuildings()[0].id, hall);
 }
 
 TEST_F(BuildingDlgTest, EditorCancelAndDialogCancelStoreNothing) {

@@ -19,6 +19,7 @@
 #include "controls/NotifyButton.h"
 #include "controls/NotifyComboBox.h"
 #include "controls/NumericEdit.h"
+#include "courses/BuildingEdit.h"
 #include "courses/gui/CourseNotesDlg.h"
 #include "courses/gui/MeetingTimeList.h"
 #include "courses/gui/TextbookList.h"
@@ -77,7 +78,8 @@ BOOL CCourseDlg::OnInitDialog() {
 
 void CCourseDlg::CreateControls() {
     m_tabs = new QTabBar(this);
-    ui::SetControlId(m_tabs, kIdTabs, "tabs");
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    ui::SetControlId(m_tabs, kIdTabs);
     m_tabs->setExpanding(false);
     for (unsigned text : {kIdsCourseGeneralPage, kIdsBooks, kIdsTimes, kIdsLocation})
         m_tabs->addTab(ui::ToQString(LoadResString(text)));
@@ -219,8 +221,8 @@ void CCourseDlg::LoadControls() {
 
 void CCourseDlg::FillBuildings() {
     m_building->ResetContent();
-    for (const BuildingEntry& entry : LoadBuildingEntries())
-        m_building->SetItemData(m_building->AddString(entry.Name), entry.ID);
+    for (const NamedRecord& building : LoadBuildings())
+        m_building->SetItemData(m_building->AddString(building.text), building.id);
     m_building->SetCurSel(-1);
     m_building->setEditText(QString());
     for (int i = 0; i < m_building->GetCount(); ++i) {

@@ -29,6 +29,7 @@
 #include "controls/NotifyButton.h"
 #include "controls/NotifyComboBox.h"
 #include "controls/NumericEdit.h"
+#include "courses/BuildingEdit.h"
 #include "courses/CourseEdit.h"
 #include "courses/gui/CourseNotesDlg.h"
 #include "courses/gui/MeetingTimeList.h"
@@ -213,7 +214,7 @@ struct NameCase {
 
 class CourseDlgName : public CourseDlgTest, public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(CourseDlgName, DISABLED_NameEmptyOrOfAnotherCourseInAnySemesterIsRefused) {
+TEST_P(CourseDlgName, NameEmptyOrOfAnotherCourseInAnySemesterIsRefused) {
     apptest::AddCourse("Calculus", 0, /*semesterID=*/4, 0);
     const DWORD own = apptest::AddCourse("Biology");
     Open(own);
@@ -265,7 +266,7 @@ TEST_F(CourseDlgTest, NewCourseSavedInArchivedSemesterGoesThereLastAndBecomesCur
     EXPECT_EQ(CountWhere<CCwTypeTable>(&CCwTypeTable::GetCourseID, course), 1) << "keeps its default type";
 }
 
-TEST_F(CourseDlgTest, DISABLED_BuildingTypedNewReusedByExactNameAndCleared) {
+TEST_F(CourseDlgTest, BuildingTypedNewReusedByExactNameAndCleared) {
     const DWORD hall = AddBuilding(u"Hall");
     const DWORD course = apptest::AddCourse("Calc");
     Open(course);
@@ -289,17 +290,17 @@ TEST_F(CourseDlgTest, DISABLED_BuildingTypedNewReusedByExactNameAndCleared) {
     building->setCurrentIndex(building->findText(QStringLiteral("Hall")));
     EXPECT_EQ(Finish(CBaseDlg::kIdOk), CBaseDlg::kIdOk);
     EXPECT_EQ(Stored(course).BuildingID, hall);
-    EXPECT_EQ(LoadBuildingEntries().size(), 2u);
+    EXPECT_EQ(LoadBuildings().size(), 2u);
 
     Open(course);
     building = Child<CNotifyComboBox>("building");
     building->lineEdit()->clear();
     EXPECT_EQ(Finish(CBaseDlg::kIdOk), CBaseDlg::kIdOk);
     EXPECT_EQ(Stored(course).BuildingID, 0u);
-    EXPECT_EQ(LoadBuildingEntries().size(), 2u);
+    EXPECT_EQ(LoadBuildings().size(), 2u);
 }
 
-TEST_F(CourseDlgTest, DISABLED_MeetingTimesAddedEditedAndRemovedThroughMenusAndEditor) {
+TEST_F(CourseDlgTest, MeetingTimesAddedEditedAndRemovedThroughMenusAndEditor) {
     const DWORD course = apptest::AddCourse("Calc");
     CCourseDlg& dlg = Open(course);
     Page(2);
@@ -330,6 +331,8 @@ TEST_F(CourseDlgTest, DISABLED_MeetingTimesAddedEditedAndRemovedThroughMenusAndE
     CCourseDlg& again = Open(course);
     Page(2);
     list = again.GetMeetingTimeList();
+    // A double tap: the first tap selects the row, the second activates it.
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->GetRowRect(0).center());
     QTest::mouseDClick(list, Qt::LeftButton, {}, list->GetRowRect(0).center());
     editor = again.GetMeetingTimeEditor();
     ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
@@ -352,7 +355,7 @@ TEST_F(CourseDlgTest, DISABLED_MeetingTimesAddedEditedAndRemovedThroughMenusAndE
     EXPECT_NE(stored[0].RecordID, 0u);
 }
 
-TEST_F(CourseDlgTest, DISABLED_TextbooksAddedReorderedAndRemovedWhileCourseworkLosesTheRemovedOne) {
+TEST_F(CourseDlgTest, TextbooksAddedReorderedAndRemovedWhileCourseworkLosesTheRemovedOne) {
     const DWORD course = apptest::AddCourse("Calc");
     {
         CourseEdit edit = Stored(course);
@@ -411,7 +414,7 @@ TEST_F(CourseDlgTest, DISABLED_TextbooksAddedReorderedAndRemovedWhileCourseworkL
     EXPECT_EQ(coursework.GetTextbookID(), kAllBits) << "coursework loses the removed textbook";
 }
 
-TEST_F(CourseDlgTest, DISABLED_StartingWithNewTextbookShowsItsEditorOverTheTextbookPage) {
+TEST_F(CourseDlgTest, StartingWithNewTextbookShowsItsEditorOverTheTextbookPage) {
     const DWORD course = apptest::AddCourse("Calc");
     CCourseDlg& dlg = Open(course, TRUE);
     EXPECT_EQ(dlg.GetPage(), 1);
@@ -444,7 +447,7 @@ TEST_F(CourseDlgTest, NotesAreKeptWithTheCourseOnlyWhenItIsSaved) {
     EXPECT_EQ(Stored(course).Details.ToUtf8(), "Office in room 4\nBring a calculator");
 }
 
-TEST_F(CourseDlgTest, DISABLED_CancelOfAnExistingCourseChangesNothing) {
+TEST_F(CourseDlgTest, CancelOfAnExistingCourseChangesNothing) {
     const DWORD course = apptest::AddCourse("Calc");
     Open(course);
     Type("courseName", "Changed");

@@ -55,7 +55,8 @@ void CInstructorDlg::CreateControls() {
     m_selector->Create(WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, QRect(), this, kIdSelector);
     m_selector->SetListener(this);
     m_tabs = new QTabBar(this);
-    ui::SetControlId(m_tabs, kIdTabs, "tabs");
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    ui::SetControlId(m_tabs, kIdTabs);
     m_tabs->setExpanding(false);
     for (unsigned text : {kIdsCourseGeneralPage, kIdsOfficeHours, kIdsLocation})
         m_tabs->addTab(ui::ToQString(LoadResString(text)));

@@ -91,7 +91,7 @@ TEST_F(MeetingTimeWidgets, EditorShowsTheItemAndHandsBackTogglesAsDayBits) {
     EXPECT_LT(owner.done.Start, 1.0) << "times stay on the zero date";
 }
 
-TEST_F(MeetingTimeWidgets, DISABLED_EditorLaysOutPickersAndTogglesByItsWidth) {
+TEST_F(MeetingTimeWidgets, EditorLaysOutPickersAndTogglesByItsWidth) {
     QWidget parent;
     parent.resize(210, 300);
     CMeetingTimeEditor editor;

@@ -303,9 +303,10 @@ TEST_F(ArchiveSemesterDlgTest, MayProposesTheSameNamesWithSpringSelected) {
     EXPECT_EQ(archive->GetNameBox()->GetCurSel(), 1);
 }
 
-TEST_F(ArchiveSemesterDlgTest, DISABLED_EmptyNameIsRefusedAndTheDialogStaysOpen) {
+TEST_F(ArchiveSemesterDlgTest, EmptyNameIsRefusedAndTheDialogStaysOpen) {
     OpenArchive();
     archive->GetNameBox()->setEditText(QStringLiteral("   "));
+    ui::MessageBox::SetNextAnswer(kIdOk);
     archive->GetCommandBar()->FindButton(CBaseDlg::kIdOk)->trigger();
     ASSERT_TRUE(ui::MessageBox::LastShown().has_value());
     EXPECT_EQ(ui::MessageBox::LastShown()->text, LoadResString(kIdsSemesterNameMissing));

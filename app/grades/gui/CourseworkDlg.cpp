@@ -59,11 +59,11 @@ double ReadOptionalNumber(const CNumericEdit& edit) {
     return TextOf(edit).IsEmpty() ? -1.0 : ReadNumber(edit);
 }
 
-void FillCombo(CNotifyComboBox& combo, const ListChoices& records, DWORD selected) {
-    for (const ListChoice& record : records) {
-        const int index = combo.AddString(record.Name);
-        combo.SetItemData(index, record.RecordID);
-        if (record.RecordID == selected) combo.SetCurSel(index);
+void FillCombo(CNotifyComboBox& combo, const NamedRecords& records, DWORD selected) {
+    for (const NamedRecord& record : records) {
+        const int index = combo.AddString(record.text);
+        combo.SetItemData(index, record.id);
+        if (record.id == selected) combo.SetCurSel(index);
     }
 }
 
@@ -90,7 +90,7 @@ BOOL CCourseworkDlg::PrepareRecord() {
         CPickListDlg pick(parentWidget());
         pick.SetTitle(LoadResString(kIdsChooseCourse));
         std::vector<NameItem> items;
-        for (const ListChoice& course : GetCoursesToPick()) items.push_back({course.RecordID, course.Name});
+        for (const NamedRecord& course : GetCoursesToPick()) items.push_back({course.id, course.text});
         pick.SetItems(items);
         if (pick.DoModal() != kIdOk) return FALSE;
         courseID = pick.GetSelectedID();

@@ -2,15 +2,11 @@
 // rows live only in the dialog; OK stores them as one write.
 #pragma once
 
-#include "controls/BaseDlg.h"
-#include "controls/IButtonListener.h"
-#include "controls/IListListener.h"
+#include "controls/OrderListDlg.h"
 
 class CCheckList;
-class CColorLabel;
-class CNotifyButton;
 
-class CTabOrderDlg : public CBaseDlg, public IListListener, public IButtonListener {
+class CTabOrderDlg : public COrderListDlg {
     Q_OBJECT
   public:
     static constexpr int kIdExplanation = 10;
@@ -22,26 +18,13 @@ class CTabOrderDlg : public CBaseDlg, public IListListener, public IButtonListen
 
     CCheckList* GetList() const { return m_list; }
 
-    // 12 moves the selected row up, 13 down; the rest goes to the base.
-    void OnCommand(int id) override;
-
-    void OnSelChange(int index, BOOL byUser, int listId) override;
-    void OnItemActivate(int, int) override {}
-    void OnContextMenu(int, int, int, int) override {}
-    void OnButtonClicked(int controlId) override { OnCommand(controlId); }
-
   protected:
-    void CreateControls() override;
     BOOL OnInitDialog() override;
-    void OnSize(int cx, int cy) override;
-    // Stores the rows; a failed write is reported and the dialog stays open.
-    void OnOK() override;
+    COwnerDrawList* CreateList() override;
+    int GetRowCount() const override;
+    void SwapRows(int a, int b) override;
+    BOOL SaveRows() override;
 
   private:
-    void Move(int delta);
-
-    CColorLabel* m_explanation = nullptr;
     CCheckList* m_list = nullptr;
-    CNotifyButton* m_up = nullptr;
-    CNotifyButton* m_down = nullptr;
 };

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace termwise_testing {
 
 // The application; made at the first call (with QT_QPA_PLATFORM from the environment, offscreen under
@@ -36,3 +38,20 @@ void WhenModal(std::function<void(T&)> step, int tries = 1000) {
 }
 
 }  // namespace termwise_testing
+
+// QtTest's own checks report into QtTest's log, which a GoogleTest program never reads: a failing
+// QTRY_VERIFY would only end the test early, and the test would pass. These report to GoogleTest and end
+// the test (or the helper they are in) as a failed ASSERT does; they wait as QtTest's do, 5 s unless told.
+#undef QTRY_VERIFY_WITH_TIMEOUT
+#undef QTRY_VERIFY
+#undef QTRY_COMPARE_WITH_TIMEOUT
+#undef QTRY_COMPARE
+#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeoutMs) \
+    ASSERT_TRUE(::termwise_testing::WaitFor([&] { return static_cast<bool>(expr); }, (timeoutMs))) << #expr
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 5000)
+#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeoutMs)                                               \
+    do {                                                                                                     \
+        ::termwise_testing::WaitFor([&] { return static_cast<bool>((actual) == (expected)); }, (timeoutMs)); \
+        ASSERT_EQ(actual, expected);                                                                         \
+    } while (0)
+#define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
