@@ -189,7 +189,7 @@ void CMainView::ShowFilterControl(FilterControl control) {
             m_typeSelector->hide();
             m_dueBy->show();
             m_filling = true;
-            m_dueBy->setDate(DateFromAutomation(g_appState->GetViewTabDueBy()));
+            m_dueBy->setDate(DateFromAutomation(GetDueByDay(g_appState->GetViewTabDueBy(), ClockToday())));
             m_filling = false;
             m_dueBy->setFocus();
             break;
