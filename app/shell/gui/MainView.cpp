@@ -581,8 +581,8 @@ void CMainView::RemoveCourse() {
     if (courseID == kAllBits) return;
     const CString text = CString::FormatText(LoadResString(kIdsRemoveCourseQuestion),
                                              ui::FromQString(m_courseSelector->currentText()));
-    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) ==
-        kIdNo)
+    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete),
+                             kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdNo)
         return;
     ::RemoveCourse(courseID);
     RefreshAll();
@@ -597,8 +597,8 @@ void CMainView::DeleteSelectedCoursework() {
     if (row.RowType != CMainListRow::kCoursework) return;
     const DWORD courseworkID = row.Item.CourseworkID;
     const CString text = LoadResString(kIdsDeleteCourseworkQuestion);
-    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) ==
-        kIdNo)
+    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete),
+                             kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdNo)
         return;
     if (!DeleteCourseworkWithLinks(courseworkID)) return;
     FillList();
