@@ -1,6 +1,7 @@
 #include "shell/gui/MainView.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTabBar>
@@ -201,6 +202,14 @@ void CMainView::ShowFilterControl(FilterControl control) {
 void CMainView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut();
+}
+
+void CMainView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && m_list->hasFocus()) {
+        DeleteSelectedCoursework();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CMainView::LayOut() {
