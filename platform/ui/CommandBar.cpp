@@ -28,7 +28,7 @@ CommandBar::CommandBar(ICommandTarget* target, QWidget* parent)
     // toolbar button on the handheld's width.
     m_menuBar->setStyleSheet(QStringLiteral(
         "QMenuBar { background: palette(window); border: none; border-top: 1px solid palette(mid); }"
-        "QMenuBar::item { padding: 3px 5px; margin: 1px 0px; border-radius: 2px; background: transparent; }"
+        "QMenuBar::item { padding: 3px 4px; margin: 1px 0px; border-radius: 2px; background: transparent; }"
         "QMenuBar::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
     m_toolBar->setIconSize(QSize(16, 16));
     auto* layout = new QHBoxLayout(this);
