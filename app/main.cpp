@@ -10,8 +10,11 @@
 #include "grades/WhatIfState.h"
 #include "shell/SampleData.h"
 #include "shell/gui/TermwiseApp.h"
+#include "shell/gui/WindowScale.h"
 
 int main(int argc, char** argv) {
+    // The handheld's screen, enlarged to suit this one: Qt reads the scale as the application is made.
+    ApplyWindowScale(argc, argv);
     QApplication qtApp(argc, argv);
     // A database that cannot be used (or is not there) is named once, and the program ends before
     // anything could write to it or show an empty semester as if the student's data were gone.

@@ -25,6 +25,19 @@ list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TERMW
 if(TARGET setup)
   string(APPEND package_lines "setup\t$<TARGET_FILE_NAME:setup>\n")
 endif()
+# The desktop's launcher entry for the program, with its icon in every size of the icon theme.
+set(stage_depends "")
+if(TARGET Termwise)
+  foreach(size ${TERMWISE_ICON_SIZES})
+    string(APPEND package_lines "icon\ttermwise\t${size}\ttermwise-${size}.png\n")
+    list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TERMWISE_ICON_DIR}/termwise-${size}.png ${TERMWISE_STAGE_DIR}/)
+  endforeach()
+  string(APPEND package_lines "icon\ttermwise\tscalable\ttermwise.svg\n")
+  list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TERMWISE_ICON_DIR}/termwise.svg ${TERMWISE_STAGE_DIR}/)
+  string(APPEND package_lines
+    "launcher\ttermwise\t$<TARGET_FILE_NAME:Termwise>\ttermwise\tTermwise\tCourses, coursework and grades\n")
+  list(APPEND stage_depends TermwiseIcons)
+endif()
 string(APPEND package_lines "selfreg\t$<TARGET_FILE_NAME:TermwiseData>\n")
 string(APPEND package_lines
   "reg\tHKCU\tSoftware\\Termwise\tInstallPath\tsz\t{InstallDir}\n"
@@ -47,3 +60,6 @@ add_custom_target(stage ALL
   DEPENDS ${stage_targets}
   COMMENT "Staging the installation package"
   VERBATIM)
+if(stage_depends)
+  add_dependencies(stage ${stage_depends})
+endif()

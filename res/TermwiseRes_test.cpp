@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -198,12 +199,13 @@ struct MenuCase {
 const MenuCase kMenuCases[] = {
     // Main window without a chosen course: nothing that works on one course.
     {128,
-     {32806, 32798, 32802, 40015, 32842, 32838, 32846, 40002, 40006, 32843, 32801, 40014, 32849, 57664},
+     {32806, 32798, 32802, 40015, 32842, 32838, 32846, 40002, 40006, 32843, 32801, 40014, 32849, 57664,
+      57665},
      {}},
     // Main window with a chosen course: every command of the main view.
     {148,
-     {32806, 32798, 32807, 32821, 32808, 32842, 32838, 32802, 40015, 32848, 32810, 32846, 40002, 40006, 32843,
-      32801, 40014, 32849, 57664},
+     {32806, 32798, 32807, 32821, 32808, 32842, 32838, 32802, 40015, 32848,
+      32810, 32846, 40002, 40006, 32843, 32801, 40014, 32849, 57664, 57665},
      {}},
     {139, {32774, 32778, 32828}, {}},                     // course dialog
     {152, {32833, 32832, 32837, 32860}, {32860}},         // instructors of one course
@@ -247,7 +249,59 @@ TEST(TermwiseResMenuTest, WhatIfEntryStartsWithTheOffText) {
         ASSERT_NE(menu, nullptr);
         const TermwiseResMenuItem* entry = FindCommand(menu->items, menu->count, 40006);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(std::u16string(entry->text), TermwiseRes_String(65188));
+        const std::u16string text(entry->text);
+        EXPECT_EQ(text.substr(0, text.find(u'\t')), TermwiseRes_String(65188));
+    }
+}
+
+// The letters after "&" in one menu, in order; "" for an entry without one.
+std::vector<std::string> Mnemonics(const TermwiseResMenuItem* items, unsigned count) {
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < count; ++i) {
+        if (items[i].kind == TERMWISE_RES_MENU_SEPARATOR) continue;
+        const std::u16string text(items[i].text);
+        const std::size_t amp = text.find(u'&');
+        out.push_back(
+            amp == std::u16string::npos || amp + 1 == text.size()
+                ? std::string()
+                : std::string(1, static_cast<char>(std::tolower(static_cast<char>(text[amp + 1])))));
+    }
+    return out;
+}
+
+// The keys an entry shows after its tab; "" for none.
+std::string Keys(const TermwiseResMenuItem& item) {
+    const std::u16string text(item.text);
+    const std::size_t tab = text.find(u'\t');
+    return tab == std::u16string::npos ? std::string() : Utf8(text.substr(tab + 1).c_str());
+}
+
+// The main menus answer the keyboard: every title and entry that has a letter has its own in its
+// menu, and the common commands carry their keys.
+TEST(TermwiseResMenuTest, MainMenusHaveMnemonicsAndShortcuts) {
+    const std::map<unsigned, std::string> keys = {
+        {32806, "Ctrl+N"}, {32798, "Ctrl+Shift+N"}, {32807, "Ctrl+E"}, {32821, "Ctrl+Del"},
+        {32849, "F1"},     {40006, "Ctrl+I"},       {57665, "Ctrl+Q"}};
+    for (unsigned id : {128u, 148u}) {
+        const TermwiseResMenu* menu = TermwiseRes_Menu(id);
+        ASSERT_NE(menu, nullptr);
+        std::vector<const TermwiseResMenuItem*> levels = {nullptr};
+        for (unsigned i = 0; i < menu->count; ++i) levels.push_back(&menu->items[i]);
+        for (const TermwiseResMenuItem* level : levels) {
+            const std::vector<std::string> letters =
+                level ? Mnemonics(level->children, level->childCount) : Mnemonics(menu->items, menu->count);
+            std::set<std::string> seen;
+            for (const std::string& letter : letters) {
+                if (letter.empty()) continue;
+                EXPECT_TRUE(seen.insert(letter).second) << "menu " << id << ": '" << letter << "' twice";
+            }
+        }
+        EXPECT_EQ(Mnemonics(menu->items, menu->count), (std::vector<std::string>{"n", "c", "g", "t"}));
+        for (const auto& [command, want] : keys) {
+            const TermwiseResMenuItem* entry = FindCommand(menu->items, menu->count, command);
+            if (!entry) continue;  // edit and delete course are in menu 148 only
+            EXPECT_EQ(Keys(*entry), want) << "menu " << id << ", command " << command;
+        }
     }
 }
 

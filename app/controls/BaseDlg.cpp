@@ -1,5 +1,6 @@
 #include "controls/BaseDlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -168,6 +169,24 @@ void CBaseDlg::resizeEvent(QResizeEvent* event) {
 void CBaseDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         OnHelp();
+        return;
+    }
+    // Enter that no control took for itself is the OK of the command bar (while it is enabled); Escape
+    // is Cancel through reject().
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        if (!m_ownButtons) {
+            OnOK();
+            return;
+        }
+        QAction* ok = m_commandBar ? m_commandBar->FindButton(kIdOk) : nullptr;
+        if (ok) {
+            ui::CmdUI cmdUI(kIdOk);
+            OnUpdateCommand(cmdUI);
+            cmdUI.ApplyTo(ok);
+            if (ok->isEnabled()) OnCommand(kIdOk);
+        }
         return;
     }
     QDialog::keyPressEvent(event);

@@ -67,7 +67,9 @@ class CBaseDlg : public QDialog, public ui::ICommandTarget {
     // Starts the help viewer with "Termwise.htm#<help topic>"; nothing is reported when it cannot start.
     void OnHelp();
 
-    // QDialog's own ways out (Enter, Escape, the window's close button) go through OnOK and OnCancel.
+    // QDialog's own ways out (Enter, Escape, the window's close button) go through OnOK and OnCancel:
+    // Enter that no control takes for itself issues the command bar's OK while it is enabled (ends
+    // the dialog with OnOK when it has no buttons of its own), Escape cancels.
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
     void setVisible(bool visible) override;

@@ -31,6 +31,11 @@ class TestDlg : public CBaseDlg {
     int whatIfEnded = 0;
     QLineEdit* edit = nullptr;
     QPushButton* button = nullptr;
+    bool okEnabled = true;
+
+    void OnUpdateCommand(ui::CmdUI& cmdUI) override {
+        if (cmdUI.GetID() == kIdOk) cmdUI.Enable(okEnabled);
+    }
 
   protected:
     void CreateControls() override {
@@ -105,6 +110,43 @@ TEST_P(BaseDlgEnd, ButtonEndsDialogWithItsId) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, BaseDlgEnd, ::testing::Values(CBaseDlg::kIdOk, CBaseDlg::kIdCancel));
+
+struct KeyCase {
+    BOOL ownButtons;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool okEnabled;
+    int result;  // 0: the dialog stays open
+};
+
+class BaseDlgKeys : public BaseDlgTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// Enter in a field is the command bar's OK, Escape its Cancel; a disabled OK keeps the dialog open.
+TEST_P(BaseDlgKeys, EnterIsOkAndEscapeIsCancel) {
+    const KeyCase& c = GetParam();
+    TestDlg dialog(c.ownButtons);
+    dialog.okEnabled = c.okEnabled;
+    Open(dialog);
+    dialog.edit->setFocus();
+    QTest::keyClick(dialog.edit, c.key, c.modifiers);
+    if (c.result == 0) {
+        QTest::qWait(0);
+        EXPECT_TRUE(dialog.isVisible());
+        return;
+    }
+    EXPECT_TRUE(termwise_testing::WaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(dialog.result(), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BaseDlgKeys,
+    ::testing::Values(KeyCase{1, Qt::Key_Return, Qt::NoModifier, true, CBaseDlg::kIdOk},
+                      KeyCase{1, Qt::Key_Enter, Qt::KeypadModifier, true, CBaseDlg::kIdOk},
+                      KeyCase{1, Qt::Key_Escape, Qt::NoModifier, true, CBaseDlg::kIdCancel},
+                      KeyCase{1, Qt::Key_Return, Qt::NoModifier, false, 0},
+                      KeyCase{1, Qt::Key_Return, Qt::ShiftModifier, true, 0},
+                      KeyCase{0, Qt::Key_Return, Qt::NoModifier, true, CBaseDlg::kIdOk},
+                      KeyCase{0, Qt::Key_Escape, Qt::NoModifier, true, CBaseDlg::kIdCancel}));
 
 TEST_F(BaseDlgTest, WindowCloseButtonIsOkWithoutOwnButtonsAndCancelWithThem) {
     TestDlg withoutButtons(0);

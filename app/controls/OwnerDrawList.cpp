@@ -15,6 +15,14 @@
 COwnerDrawList::COwnerDrawList(QWidget* parent)
     : QWidget(parent), m_scrollBar(new QScrollBar(Qt::Vertical, this)) {
     ui::SetControlId(m_scrollBar, 1, "listScrollBar");
+    // On the white screens the style's light thumb all but vanishes in its groove: a mid grey thumb on a
+    // light groove shows where the list stands.
+    m_scrollBar->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #e8e8e8; border: none; margin: 0px; }"
+        "QScrollBar::handle:vertical { background: #8a8a8a; min-height: 16px; margin: 1px 2px; "
+        "border-radius: 3px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_scrollBar->hide();
     m_scrollBar->setGeometry(QRect());
     setFocusPolicy(Qt::StrongFocus);
@@ -111,6 +119,11 @@ QRect COwnerDrawList::GetRowRect(int index) const {
 }
 
 void COwnerDrawList::RepaintRow(int index) {
+    // The focus frame moves with the selection, possibly from around all rows.
+    if (hasFocus()) {
+        update();
+        return;
+    }
     const QRect row = GetRowRect(index);
     if (!row.isEmpty()) update(row);
 }
@@ -137,6 +150,30 @@ void COwnerDrawList::paintEvent(QPaintEvent*) {
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     painter.drawPixmap(area.topLeft(), buffer);
+    if (hasFocus()) DrawFocus(painter);
+}
+
+void COwnerDrawList::DrawFocus(QPainter& painter) const {
+    // The keyboard's place: a dotted frame around the selected row, or around the rows when none is.
+    QRect frame = GetRowRect(m_selected);
+    if (frame.isEmpty()) frame = DrawingRect();
+    if (frame.isEmpty()) return;
+    QPen pen(palette().color(QPalette::Text), 1, Qt::DotLine);
+    if (m_selected >= 0 && !GetRowRect(m_selected).isEmpty())
+        pen.setColor(palette().color(QPalette::HighlightedText));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.adjusted(1, 1, -2, -2));
+}
+
+void COwnerDrawList::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void COwnerDrawList::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void COwnerDrawList::resizeEvent(QResizeEvent* event) {
@@ -206,16 +243,35 @@ void COwnerDrawList::EnsureVisible(int index) {
         m_scrollBar->setValue(index - m_visibleRows + 1);
 }
 
+int COwnerDrawList::KeyTarget(int key, int count) const {
+    const int page = qMax(1, m_visibleRows - 1);
+    switch (key) {
+        case Qt::Key_Home:
+            return 0;
+        case Qt::Key_End:
+            return count - 1;
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+            if (m_selected < 0) return count - 1;
+            return qMax(0, m_selected - (key == Qt::Key_Up ? 1 : page));
+        default:
+            if (m_selected < 0) return 0;
+            return qMin(count - 1, m_selected + (key == Qt::Key_Down ? 1 : page));
+    }
+}
+
 void COwnerDrawList::keyPressEvent(QKeyEvent* event) {
     // The desktop's keyboard does what the stylus does: move the selection, activate the row.
     const int count = GetRowCount();
     switch (event->key()) {
         case Qt::Key_Up:
-        case Qt::Key_Down: {
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End: {
             if (count == 0) break;
-            const int step = event->key() == Qt::Key_Up ? -1 : 1;
-            const int next =
-                m_selected < 0 ? (step > 0 ? 0 : count - 1) : qBound(0, m_selected + step, count - 1);
+            const int next = KeyTarget(event->key(), count);
             EnsureVisible(next);
             SelectByUser(next, true);
             return;

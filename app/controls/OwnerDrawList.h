@@ -70,7 +70,12 @@ class COwnerDrawList : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Up, Down, Page Up, Page Down, Home and End move the selection (the row comes into view); Enter
+    // activates the selected row as a double tap does. Other keys go to the parent (Delete to the
+    // owner that deletes rows).
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // The area the rows live in: inside the frame, left of a shown scroll bar.
     QRect DrawingRect() const;
@@ -82,6 +87,10 @@ class COwnerDrawList : public QWidget {
     void OnHeld(const QPoint& pos);
     void SelectByUser(int index, bool repaint);
     void EnsureVisible(int index);
+    // The row key `key` moves the selection to among `count` rows (count > 0).
+    int KeyTarget(int key, int count) const;
+    // The focus frame, drawn over the rows while the list has the keyboard.
+    void DrawFocus(QPainter& painter) const;
 
     IListListener* m_listener = nullptr;
     short m_selected = -1;

@@ -73,6 +73,13 @@ DayRange GetTabDayRange(WORD tabID, double today, double dueBy) {
     }
 }
 
+double GetDueByDay(double stored, double today) {
+    // Day 2 is 1 January 1900; the database's default is day 1, which no student means to pick.
+    constexpr double kFirstDayOf1900 = 2.0;
+    if (std::isnan(stored) || datetime::DatePart(stored) < kFirstDayOf1900) return datetime::DatePart(today);
+    return datetime::DatePart(stored);
+}
+
 MainListFilter GetCurrentMainListFilter() {
     MainListFilter filter;
     filter.TabID = g_appState->GetCurrentTabID();
@@ -80,7 +87,8 @@ MainListFilter GetCurrentMainListFilter() {
     filter.SemesterID = g_appState->GetCurrentSemesterID();
     filter.ShowDone = g_appState->GetShowDone();
     filter.CwTypeID = g_appState->GetViewTabCwType();
-    filter.Days = GetTabDayRange(filter.TabID, ClockToday(), g_appState->GetViewTabDueBy());
+    filter.Days =
+        GetTabDayRange(filter.TabID, ClockToday(), GetDueByDay(g_appState->GetViewTabDueBy(), ClockToday()));
     return filter;
 }
 

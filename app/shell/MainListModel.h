@@ -22,6 +22,12 @@ struct DayRange {
 // days), tab 4 up to the due-by day, every other tab all days.
 DayRange GetTabDayRange(WORD tabID, double today, double dueBy);
 
+// The due-by day that tab 4 and its picker use when `stored` is g_appState's due-by date and `today`
+// is any time of today: the whole day of `stored`, or today while `stored` is still the database's
+// default (a day before 1 January 1900, or no number at all), so the tab first lists the coming
+// coursework rather than nothing.
+double GetDueByDay(double stored, double today);
+
 // The filter settings of the list, as g_appState holds them.
 struct MainListFilter {
     WORD TabID = 0;

@@ -141,6 +141,33 @@ TEST_F(MainListModelTest, DueTodayAndDueByHaveNoLowerBound) {
     EXPECT_EQ(RowsText(), "longAgo tonight tomorrow");
 }
 
+TEST(DueByDayTest, TheDatabaseDefaultStartsAtToday) {
+    const double today = kSunday + 0.4;
+    struct Case {
+        const char* name;
+        double stored;
+        double day;
+    } cases[] = {{"default 31 December 1899", 1.0, kSunday},
+                 {"epoch", 0.0, kSunday},
+                 {"before the epoch", -400.5, kSunday},
+                 {"no number", NAN, kSunday},
+                 {"1 January 1900 is a date", 2.0, 2.0},
+                 {"a picked day", Date(2026, 3, 20) + 0.7, Date(2026, 3, 20)},
+                 {"a picked day in the past", Date(2025, 9, 1), Date(2025, 9, 1)}};
+    for (const Case& c : cases) EXPECT_EQ(GetDueByDay(c.stored, today), c.day) << c.name;
+}
+
+TEST_F(MainListModelTest, DueByTabWithTheDefaultDateListsUpToToday) {
+    const DWORD course = apptest::AddCourse("Calc");
+    AddWork(course, 0, "overdue", kSunday - 2);
+    AddWork(course, 0, "tonight", kSunday + 0.99);
+    AddWork(course, 0, "tomorrow", kSunday + 1);
+    SetView(4, course, FALSE, 0, 1.0);
+    EXPECT_EQ(RowsText(), "overdue tonight");
+    SetClockForTesting(kSunday + 1.2);
+    EXPECT_EQ(RowsText(), "overdue tonight tomorrow") << "the default follows today";
+}
+
 TEST_F(MainListModelTest, ShowDoneHidesOnlyCompletedCoursework) {
     const DWORD course = apptest::AddCourse("Calc");
     AddWork(course, 0, "at99", kSunday, 99);

@@ -11,6 +11,8 @@ inline constexpr unsigned kMbYesNoCancel = 0x3;
 inline constexpr unsigned kMbYesNo = 0x4;
 inline constexpr unsigned kMbIconExclamation = 0x30;
 inline constexpr unsigned kMbIconQuestion = 0x20;
+// The second button (No, or Cancel) answers Enter: for questions whose Yes deletes something.
+inline constexpr unsigned kMbDefButton2 = 0x100;
 
 // Answers, as the handheld numbers them.
 inline constexpr int kIdOk = 1;

@@ -1,5 +1,6 @@
 // The bar at the bottom of a window that carries its menu bar and its toolbar buttons, as the
-// handheld's command bar does. Its owner places it (usually last in a vertical layout).
+// handheld's command bar does. Its owner places it (usually last in a vertical layout). Its menus open
+// upward over the window, as on the handheld, and F10 opens the first of them.
 #pragma once
 
 #include <QIcon>
@@ -39,11 +40,18 @@ class CommandBar : public QWidget {
     // The button issuing `id`; null when none.
     QAction* FindButton(int id) const;
 
-    // Runs the target's update handlers on every button (menus update themselves as they open).
+    // Runs the target's update handlers on every button and on every menu entry that has keys, so that
+    // the keys follow the window's state while the menus are closed (menus update all their entries
+    // as they open).
     void UpdateButtons();
+
+    // Opens the first menu of the menu bar, as F10 does; false when the bar has no menu.
+    bool OpenFirstMenu();
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Moves each menu of the bar above the bar as it opens.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     ICommandTarget* m_target;

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -18,8 +19,12 @@ void CmdUI::ApplyTo(QAction* action) const {
 }
 
 QAction* MakeCommandAction(const CString& text, int id, QObject* parent) {
-    auto* action = new QAction(ToQString(text), parent);
+    const QString full = ToQString(text);
+    const qsizetype tab = full.indexOf(u'\t');
+    auto* action = new QAction(tab < 0 ? full : full.left(tab), parent);
     action->setData(id);
+    if (tab >= 0)
+        action->setShortcut(QKeySequence::fromString(full.mid(tab + 1), QKeySequence::PortableText));
     return action;
 }
 
@@ -27,6 +32,25 @@ int CommandIdOf(const QAction* action) {
     if (!action || action->menu()) return 0;
     return action->data().toInt();
 }
+
+namespace {
+
+// A shortcut reaches its command while the menu is closed, when the item may show a state the update
+// handler would no longer give it: the handler decides once more whether the command may run. Only
+// that: a check mark Qt just toggled stays as the command's handler may read it.
+void Dispatch(QAction* action, ICommandTarget* target, int id) {
+    CmdUI cmdUI(id);
+    target->OnUpdateCommand(cmdUI);
+    QAction decided;
+    cmdUI.ApplyTo(&decided);
+    if (!decided.isEnabled()) {
+        action->setEnabled(false);
+        return;
+    }
+    target->OnCommand(id);
+}
+
+}  // namespace
 
 void FillMenu(QMenu* menu, const std::vector<MenuItemDesc>& items, ICommandTarget* target) {
     for (const MenuItemDesc& item : items) {
@@ -39,7 +63,7 @@ void FillMenu(QMenu* menu, const std::vector<MenuItemDesc>& items, ICommandTarge
             QAction* action = MakeCommandAction(item.text, item.id, menu);
             action->setCheckable(item.checkable);
             QObject::connect(action, &QAction::triggered, menu,
-                             [target, id = item.id] { target->OnCommand(id); });
+                             [action, target, id = item.id] { Dispatch(action, target, id); });
             menu->addAction(action);
         }
     }
@@ -72,7 +96,7 @@ void FillMenuBar(QMenuBar* bar, const MenuDesc& desc, ICommandTarget* target) {
             // A command directly on the bar, as the handheld's soft keys have.
             QAction* action = MakeCommandAction(item.text, item.id, bar);
             QObject::connect(action, &QAction::triggered, bar,
-                             [target, id = item.id] { target->OnCommand(id); });
+                             [action, target, id = item.id] { Dispatch(action, target, id); });
             bar->addAction(action);
         }
     }

@@ -59,7 +59,7 @@ struct MenuItemDesc {
                  bool checkable = false)
         : text(std::move(text)), id(id), children(std::move(children)), checkable(checkable) {}
 
-    CString text;  // "&" marks the mnemonic
+    CString text;  // "&" marks the mnemonic; "\t" then keys ("Ctrl+N") give the command's shortcut
     int id = 0;
     std::vector<MenuItemDesc> children;
     bool checkable = false;  // shows a check mark while its option is on
@@ -71,7 +71,8 @@ struct MenuItemDesc {
 // The top-level entries of a menu bar.
 using MenuDesc = std::vector<MenuItemDesc>;
 
-// An action issuing command `id`, owned by `parent`.
+// An action issuing command `id`, owned by `parent`. A `text` of the form "<text>\t<keys>" ("Help\tF1")
+// gives the action those keys as its shortcut, shown beside the text.
 QAction* MakeCommandAction(const CString& text, int id, QObject* parent);
 
 // The command id of `action`; 0 for none (a separator, a submenu entry, a foreign action).

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,59 @@ TEST_F(CommandsTest, SwappedOutMenusAndButtonsAreGone) {
     EXPECT_FALSE(three->isEnabled());
     EXPECT_EQ(ui::FindCommandAction(&bar, 6), nullptr);
     QTRY_VERIFY(tools.isNull());
+}
+
+TEST_F(CommandsTest, KeysAfterATabBecomeTheShortcutAndFollowTheHandlersWhileClosed) {
+    RecordingTarget target;
+    ui::CommandBar bar(&target);
+    bar.InsertMenuBar({{u"&Tools", 0, {{u"&Three\tCtrl+T", 3}, {u"Four", 4}}}});
+    QAction* three = ui::FindCommandAction(&bar, 3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->text(), QStringLiteral("&Three"));
+    EXPECT_EQ(three->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    EXPECT_TRUE(ui::FindCommandAction(&bar, 4)->shortcut().isEmpty());
+
+    // The menu was never opened: its entry still shows it may run, but the handler decides first.
+    target.busy = true;
+    three->trigger();
+    EXPECT_EQ(target.commands, std::vector<int>{});
+    EXPECT_FALSE(three->isEnabled());
+    // Once the state changes back, the bar's update brings the key back without opening the menu.
+    target.busy = false;
+    bar.UpdateButtons();
+    EXPECT_TRUE(three->isEnabled());
+    three->trigger();
+    EXPECT_EQ(target.commands, std::vector<int>{3});
+}
+
+TEST_F(CommandsTest, MenusOfABottomBarOpenAboveIt) {
+    RecordingTarget target;
+    QWidget window;
+    window.setGeometry(100, 100, 240, 320);
+    auto* bar = new ui::CommandBar(&target, &window);
+    bar->InsertMenuBar(SampleMenu());
+    auto* layout = new QVBoxLayout(&window);
+    layout->addStretch(1);
+    layout->addWidget(bar);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(bar->OpenFirstMenu());
+    QMenu* tools = bar->GetMenuBar()->actions()[0]->menu();
+    ASSERT_TRUE(termwise_testing::WaitFor([&] { return tools->isVisible(); }));
+    const QPoint barTop = bar->GetMenuBar()->mapToGlobal(QPoint(0, 0));
+    ASSERT_GT(barTop.y(), 300) << "the bar is at the bottom of the window";
+    EXPECT_EQ(tools->geometry().bottom() + 1, barTop.y());
+    const QRect title = bar->GetMenuBar()->actionGeometry(tools->menuAction());
+    EXPECT_EQ(tools->geometry().left(), bar->GetMenuBar()->mapToGlobal(title.topLeft()).x())
+        << "under its title";
+    tools->close();
+
+    // F10 does the same from the keyboard.
+    QTest::keyClick(&window, Qt::Key_F10);
+    ASSERT_TRUE(termwise_testing::WaitFor([&] { return tools->isVisible(); }));
+    EXPECT_LT(tools->geometry().top(), barTop.y());
+    tools->close();
 }
 
 TEST(ColorTest, ReferencesConvertBothWays) {

@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QApplication>
 #include <QStringList>
 
 #include "QtText.h"
@@ -11,9 +12,16 @@ void InstallFontSubstitutes() {
     if (installed) return;
     installed = true;
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+void UseHandheldFaceForApplication() {
+    InstallFontSubstitutes();
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Tahoma")});
+    QApplication::setFont(font);
 }
 
 QFont MakeFont(const CString& face, int points, bool bold) {

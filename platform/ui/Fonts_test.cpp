@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QApplication>
 #include <QFontInfo>
 
 #include <gtest/gtest.h>
@@ -35,5 +36,19 @@ INSTANTIATE_TEST_SUITE_P(Faces, FontsTest,
                          testing::Values(FontCase{u"Tahoma", 8, "Tahoma", false},
                                          FontCase{u"Tahoma Bold", 9, "Tahoma", true},
                                          FontCase{u"Arial", 12, "Arial", false}));
+
+// Rows (Tahoma), headers (Arial) and menus (the application's font) come out in one typeface.
+TEST(FontsFaceTest, OneTypefaceForBothFacesAndTheApplication) {
+    termwise_testing::QtApp();
+    const QString tahoma = QFontInfo(ui::MakeFont(u"Tahoma", 8)).family();
+    const QString arial = QFontInfo(ui::MakeFont(u"Arial", 12)).family();
+    EXPECT_EQ(tahoma, arial);
+    EXPECT_EQ(tahoma, QStringLiteral("Liberation Sans")) << "the narrow face, installed by scripts/deps.sh";
+    const QFont before = QApplication::font();
+    ui::UseHandheldFaceForApplication();
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), tahoma);
+    EXPECT_EQ(QApplication::font().pointSizeF(), before.pointSizeF()) << "the desktop's size stays";
+    QApplication::setFont(before);
+}
 
 }  // namespace

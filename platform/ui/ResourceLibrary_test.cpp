@@ -1,6 +1,7 @@
 #include "ResourceLibrary.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -32,7 +33,7 @@ TEST_F(ResourceLibraryTest, MenusBecomeMenuBarsWithTheirCommandIds) {
     ui::MenuDesc menu;
     ASSERT_TRUE(library.LoadMenu(128, &menu));
     ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(menu[0].text, CString(u"New"));
+    EXPECT_EQ(menu[0].text, CString(u"&New"));
     ASSERT_FALSE(menu[0].children.empty());
     EXPECT_EQ(menu[0].children[0].id, 32806);
 
@@ -42,6 +43,11 @@ TEST_F(ResourceLibraryTest, MenusBecomeMenuBarsWithTheirCommandIds) {
     QAction* about = ui::FindCommandAction(&bar, 57664);
     ASSERT_NE(about, nullptr);
     EXPECT_FALSE(about->text().isEmpty());
+    // The keys written after the entry's text are its shortcut.
+    QAction* coursework = ui::FindCommandAction(&bar, 32806);
+    ASSERT_NE(coursework, nullptr);
+    EXPECT_EQ(coursework->text(), QStringLiteral("&Coursework..."));
+    EXPECT_EQ(coursework->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
 
     ui::MenuDesc checks;
     ASSERT_TRUE(library.LoadMenu(154, &checks));

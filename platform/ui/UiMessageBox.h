@@ -22,7 +22,9 @@ class MessageBox {
     // Shows a modal box over `parent` (null: the active window) with the buttons and icon of `style`
     // (kMbOk, kMbOkCancel, kMbYesNo, kMbYesNoCancel, with kMbIconExclamation or kMbIconQuestion) and returns
     // the answer: kIdOk, kIdCancel, kIdYes or kIdNo. Closing the box without a button answers kIdCancel, or
-    // kIdNo for a Yes/No box, or kIdOk for a box with only OK. When an answer was given with SetNextAnswer,
+    // kIdNo for a Yes/No box, or kIdOk for a box with only OK. Enter answers the first button, or the
+    // second with kMbDefButton2. The box is no wider than the window it is shown over (or than its own
+    // buttons need, when that is more) and wraps its text. When an answer was given with SetNextAnswer,
     // returns it at once without showing anything, and forgets it.
     static int Show(QWidget* parent, const CString& text, const CString& caption, unsigned style);
 

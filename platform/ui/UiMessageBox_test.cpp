@@ -1,8 +1,10 @@
 #include "UiMessageBox.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -70,5 +72,57 @@ INSTANTIATE_TEST_SUITE_P(
                     ButtonCase{kMbYesNoCancel, QMessageBox::No, kIdNo},
                     ButtonCase{kMbYesNoCancel, QMessageBox::Cancel, kIdCancel},
                     ButtonCase{kMbYesNoCancel, QMessageBox::NoButton, kIdCancel}));
+
+struct EnterCase {
+    unsigned style;
+    int answer;
+};
+
+class MessageBoxEnterTest : public MessageBoxTest, public testing::WithParamInterface<EnterCase> {};
+
+// Enter never deletes: a question whose Yes deletes answers No to Enter.
+TEST_P(MessageBoxEnterTest, EnterAnswersTheDefaultButton) {
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(ui::MessageBox::Show(nullptr, u"Delete?", u"Termwise", GetParam().style), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MessageBoxEnterTest,
+                         testing::Values(EnterCase{kMbYesNo | kMbIconQuestion | kMbDefButton2, kIdNo},
+                                         EnterCase{kMbYesNo | kMbDefButton2, kIdNo},
+                                         EnterCase{kMbYesNoCancel | kMbDefButton2, kIdNo},
+                                         EnterCase{kMbOkCancel | kMbDefButton2, kIdCancel},
+                                         EnterCase{kMbYesNo | kMbIconQuestion, kIdYes},
+                                         EnterCase{kMbOkCancel, kIdOk},
+                                         EnterCase{kMbOk | kMbDefButton2, kIdOk}));
+
+// Over a window as narrow as the handheld's screen the box keeps to its width and wraps the text.
+TEST_F(MessageBoxTest, BoxKeepsToTheWidthOfItsWindowAndWraps) {
+    QWidget window;
+    window.resize(240, 320);
+    window.show();
+    const CString text(
+        u"Deleting the course \"Introduction to Differential Equations\" also deletes all of its "
+        u"coursework, meeting times and textbooks. Delete it?");
+    QSize shown;
+    int labelLines = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        termwise_testing::WaitFor([box] { return box->isVisible(); });
+        shown = box->size();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        labelLines = label->height() / label->fontMetrics().lineSpacing();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(ui::MessageBox::Show(&window, text, u"Termwise", kMbYesNo | kMbIconQuestion | kMbDefButton2),
+              kIdNo);
+    EXPECT_LE(shown.width(), 240);
+    EXPECT_GE(labelLines, 3) << "the text wraps instead of widening the box";
+}
 
 }  // namespace

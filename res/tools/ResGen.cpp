@@ -187,6 +187,17 @@ std::pair<std::string, std::string> Head(const std::string& text) {
 }
 
 std::u16string MenuText(const std::string& where, const std::string& text, const Resources& res) {
+    // "<text>\t<keys>": an entry's text (plain or @<number>) and the keys that issue it, shown beside it
+    // and kept apart by a tab, as the handheld's menu resources write them.
+    if (const std::size_t keys = text.find("\\t"); keys != std::string::npos) {
+        const std::string shortcut = text.substr(keys + 2);
+        if (shortcut.empty() || shortcut.find(' ') != std::string::npos)
+            Fail(where, "the keys after \\t are missing or hold a space");
+        std::u16string out = MenuText(where, text.substr(0, keys), res) + u'\t';
+        std::u16string keysText;
+        if (!Utf8ToUtf16(shortcut, keysText)) Fail(where, "text is not UTF-8");
+        return out + keysText;
+    }
     if (text.empty()) Fail(where, "missing text");
     if (text[0] == '@') {
         auto found = res.strings.find(ParseNumber(where, text.substr(1)));

@@ -311,7 +311,7 @@ void CInstructorDlg::Remove() {
         const unsigned question =
             IsInstructorOfSomeCourse(id) ? kIdsInstructorLinkedQuestion : kIdsDeleteInstructorQuestion;
         if (ui::MessageBox::Show(this, LoadResString(question), LoadResString(kIdsConfirmDelete),
-                                 kMbYesNo | kMbIconQuestion) == kIdNo)
+                                 kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdNo)
             return;
     }
     RemoveInstructor(m_edit, m_current);

@@ -100,7 +100,14 @@ void CCourseworkList::DrawCourseworkRow(QPainter& painter, int index, bool selec
     }
 
     painter.save();
-    painter.setPen(IsRowOverdue(item, ClockNow()) ? ui::ColorFromRef(kMarkedRed) : textColor);
+    // Red does not read on the selection colour: a selected overdue date keeps the row's text colour and
+    // stands out in bold instead.
+    if (IsRowOverdue(item, ClockNow())) {
+        if (selected)
+            painter.setFont(m_boldFont);
+        else
+            painter.setPen(ui::ColorFromRef(kMarkedRed));
+    }
     painter.drawText(rect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
                      ui::ToQString(FormatRowDueDate(item.DueDate)));
     painter.restore();

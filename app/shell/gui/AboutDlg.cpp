@@ -2,6 +2,9 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
 
 #include "ControlId.h"
 #include "Fonts.h"
@@ -36,6 +39,12 @@ void CAboutDlg::CreateControls() {
     m_text = MakeLabel(LoadResString(kIdsAboutText), kIdText, this);
     // The icon belongs to the program file, not to the resource library.
     m_icon.LoadFromResource(kIdIcon, u"IMAGE");
+    // The handheld ends the box from its title bar; a desktop window needs a button to say so.
+    m_ok = new QPushButton(ui::ToQString(LoadResString(kIdsOk)), this);
+    ui::SetControlId(m_ok, kIdOk, "ok");
+    m_ok->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_ok->show();
 }
 
 void CAboutDlg::OnSize(int cx, int cy) {
@@ -44,6 +53,8 @@ void CAboutDlg::OnSize(int cx, int cy) {
     const int top = GetHeaderHeight();
     m_version->setGeometry(50, top + 15, cx - 55, m_rowHeight);
     m_text->setGeometry(50, top + 36, cx - 55, m_rowHeight);
+    const int okWidth = std::max(60, m_ok->sizeHint().width());
+    m_ok->setGeometry(cx - m_margin - okWidth, top + 62, okWidth, m_ok->sizeHint().height());
 }
 
 void CAboutDlg::paintEvent(QPaintEvent* event) {

@@ -1,5 +1,6 @@
 // The About box: the program's icon, its version ("Version 1.95") in bold and a line about it, under
-// the title "Termwise". It has no OK or Cancel of its own; the window's close button ends it.
+// the title "Termwise". It has no OK or Cancel on a command bar; its OK button, Enter, Escape and the
+// window's close button end it.
 #pragma once
 
 #include <QFont>
@@ -8,6 +9,7 @@
 #include "controls/Picture.h"
 
 class QLabel;
+class QPushButton;
 
 class CAboutDlg : public CBaseDlg {
     Q_OBJECT
@@ -20,6 +22,7 @@ class CAboutDlg : public CBaseDlg {
 
     QLabel* GetVersionLabel() const { return m_version; }
     QLabel* GetTextLabel() const { return m_text; }
+    QPushButton* GetOkButton() const { return m_ok; }
 
   protected:
     void CreateControls() override;
@@ -29,6 +32,7 @@ class CAboutDlg : public CBaseDlg {
   private:
     QLabel* m_version = nullptr;
     QLabel* m_text = nullptr;
+    QPushButton* m_ok = nullptr;
     QFont m_boldFont;
     CPicture m_icon;
 };

@@ -102,8 +102,8 @@ void CDatabaseOptionsDlg::Restore() {
 }
 
 void CDatabaseOptionsDlg::DeleteAll() {
-    if (ui::MessageBox::Show(this, LoadResString(kIdsDeleteAllCoursesQuestion), g_appTitle, kMbYesNo) !=
-        kIdYes)
+    if (ui::MessageBox::Show(this, LoadResString(kIdsDeleteAllCoursesQuestion), g_appTitle,
+                             kMbYesNo | kMbDefButton2) != kIdYes)
         return;
     DeleteAllCourses();
     Tell(this, kIdsAllCoursesDeleted);

@@ -1,7 +1,10 @@
 #include "shell/gui/MainFrame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -18,11 +21,13 @@
 #include "ResourceLibrary.h"
 #include "common/ProgramResources.h"
 #include "shell/gui/SplashWnd.h"
+#include "shell/WindowPlacement.h"
 #include "TermwiseData.h"
 
 namespace {
 
 constexpr DWORD kNoCourse = 0xFFFFFFFF;
+constexpr int kMenuBarSlack = 5;
 
 }  // namespace
 
@@ -36,7 +41,42 @@ BOOL CMainFrame::LoadFrame(unsigned id) {
     setWindowTitle(QString::fromUtf16(kTitle));
     if (std::getenv("TERMWISE_REPORT_PAINT")) qApp->installEventFilter(this);
     resize(kWidth, kHeight);
-    return OnCreate() == 0;
+    if (OnCreate() != 0) return FALSE;
+    RestorePlacement();
+    return TRUE;
+}
+
+void CMainFrame::RestorePlacement() {
+    const std::optional<WindowPlacement> placement = LoadWindowPlacement();
+    if (!placement) return;
+    const QRect rect(placement->left, placement->top, placement->width, placement->height);
+    // A window that would open off every screen (a screen was unplugged) keeps the first start's place.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = screen->availableGeometry().intersected(rect);
+        if (seen.width() >= 40 && seen.height() >= 40) {
+            resize(rect.size());
+            move(rect.topLeft());
+            return;
+        }
+    }
+    resize(rect.size());
+}
+
+void CMainFrame::UpdateMinimumSize() {
+    if (!m_commandBar) return;
+    QMenuBar* menus = m_commandBar->GetMenuBar();
+    // The menu titles, and beside them one toolbar button, behind which the rest of the buttons go.
+    const int buttons = m_commandBar->findChild<QToolBar*>()->minimumSizeHint().width();
+    const int width = menus->minimumWidth() + buttons;
+    const int height = kHeight / 2 + m_commandBar->sizeHint().height();
+    setMinimumSize(width, height);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted()) return;
+    // Nothing to tell the user when it cannot be remembered: the next start opens at the first size.
+    SaveWindowPlacement({pos().x(), pos().y(), width(), height()});
 }
 
 int CMainFrame::OnCreate() {
@@ -59,8 +99,6 @@ int CMainFrame::OnCreate() {
     // The bar must not hold the window wider than the handheld's screen; what does not fit goes behind
     // the toolbar's extension button.
     m_commandBar->setMinimumWidth(1);
-    // Tighter menu titles, so that all four fit beside a toolbar button on the portrait screen.
-    m_commandBar->GetMenuBar()->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 4px; }"));
     layout->addWidget(m_commandBar, 0);
     if (!RebuildMenuBar()) return -1;
     // The view swaps menu bars from now on, as the course selection changes.
@@ -102,13 +140,19 @@ BOOL CMainFrame::LoadCommandBar(ui::CommandBar& bar, unsigned menuId) {
     bar.InsertMenuBar(menu);
     // The menus come first; toolbar buttons that do not fit go behind the toolbar's extension button.
     QMenuBar* menuBar = bar.GetMenuBar();
+    // Measured with the bar's own look (its style sheet applies when it is polished).
+    menuBar->ensurePolished();
     menuBar->setMinimumWidth(0);
-    menuBar->setMinimumWidth(menuBar->sizeHint().width());
+    // The bar's size hint leaves out a few pixels of its titles' padding: without them "Tools" would
+    // slide under the toolbar.
+    menuBar->setMinimumWidth(menuBar->sizeHint().width() + kMenuBarSlack);
     bar.RemoveButtons();
     std::vector<ui::CommandBar::Button> buttons;
     if (!resources.LoadToolbar(kIdToolbar, &buttons)) return FALSE;
     bar.AddButtons(buttons);
     bar.UpdateButtons();
+    // The menu bars differ in width; the frame never gets narrower than the one it shows.
+    if (auto* frame = qobject_cast<CMainFrame*>(bar.window())) frame->UpdateMinimumSize();
     return TRUE;
 }
 
@@ -122,12 +166,16 @@ void CMainFrame::OnCommand(int id) {
         ui::StartHelpViewer(CString(u"Termwise.htm#main_contents"));
         return;
     }
+    if (id == kIdAppExit) {
+        close();
+        return;
+    }
     if (m_app) m_app->OnCmdMsg(id);
 }
 
 void CMainFrame::OnUpdateCommand(ui::CmdUI& cmdUI) {
     if (CCmdTarget* view = ViewTarget(); view && view->OnUpdateCmdMsg(cmdUI)) return;
-    if (cmdUI.GetID() == kIdHelp) {
+    if (cmdUI.GetID() == kIdHelp || cmdUI.GetID() == kIdAppExit) {
         cmdUI.Enable(true);
         return;
     }

@@ -23,6 +23,8 @@ class CMainFrame : public QMainWindow, public ui::ICommandTarget {
     static constexpr unsigned kIdMenuCourse = 148;  // a course chosen
     static constexpr unsigned kIdToolbar = 128;
     static constexpr int kIdHelp = 32849;
+    // Quit (Tools menu): closes the main window, which ends the program.
+    static constexpr int kIdAppExit = 57665;
     // The title other processes find the running program by (the installer closes it by this title).
     static constexpr char16_t kTitle[] = u"Termwise";
     // The handheld's portrait screen: the window's size with its command bar.
@@ -34,7 +36,10 @@ class CMainFrame : public QMainWindow, public ui::ICommandTarget {
     ~CMainFrame() override;
 
     // Creates the window from frame resource `id`: title, splash, view, command bar and the worker that
-    // ends the splash period. FALSE when a part cannot be made (the frame is then not usable).
+    // ends the splash period. The window takes the size and position it had when it last closed (when
+    // they are remembered and still on a screen), else the handheld's 240 x 320 (the scale of
+    // WindowScale.h enlarges it), never less than its minimum size. FALSE when a part cannot be made
+    // (the frame is then not usable).
     BOOL LoadFrame(unsigned id);
 
     // The bar the view swaps menu bars on; null before LoadFrame.
@@ -55,18 +60,25 @@ class CMainFrame : public QMainWindow, public ui::ICommandTarget {
     void OnCommand(int id) override;
     void OnUpdateCommand(ui::CmdUI& cmdUI) override;
 
+    // Keeps every menu title and the toolbar's extension button usable: the window is never narrower
+    // than they need, nor lower than half the handheld's screen above the command bar.
+    void UpdateMinimumSize();
+
   protected:
     // Makes the main view (CMainView, filled from g_appState and the tables) as a child of `parent`; it
     // routes commands as a CCmdTarget and is given the command bar once that exists.
     virtual QWidget* CreateView(QWidget* parent);
 
     void focusInEvent(QFocusEvent* event) override;
+    // Remembers the window's size and position for the next start.
+    void closeEvent(QCloseEvent* event) override;
     // With TERMWISE_REPORT_PAINT set, prints "painted" on stdout at the window's first paint.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     int OnCreate();
     CCmdTarget* ViewTarget() const;
+    void RestorePlacement();
 
     CCmdTarget* m_app;
     ui::CommandBar* m_commandBar = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/gui/MainView.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTabBar>
@@ -189,7 +190,7 @@ void CMainView::ShowFilterControl(FilterControl control) {
             m_typeSelector->hide();
             m_dueBy->show();
             m_filling = true;
-            m_dueBy->setDate(DateFromAutomation(g_appState->GetViewTabDueBy()));
+            m_dueBy->setDate(DateFromAutomation(GetDueByDay(g_appState->GetViewTabDueBy(), ClockToday())));
             m_filling = false;
             m_dueBy->setFocus();
             break;
@@ -201,6 +202,14 @@ void CMainView::ShowFilterControl(FilterControl control) {
 void CMainView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut();
+}
+
+void CMainView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && m_list->hasFocus()) {
+        DeleteSelectedCoursework();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CMainView::LayOut() {
@@ -581,8 +590,8 @@ void CMainView::RemoveCourse() {
     if (courseID == kAllBits) return;
     const CString text = CString::FormatText(LoadResString(kIdsRemoveCourseQuestion),
                                              ui::FromQString(m_courseSelector->currentText()));
-    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) ==
-        kIdNo)
+    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete),
+                             kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdNo)
         return;
     ::RemoveCourse(courseID);
     RefreshAll();
@@ -597,8 +606,8 @@ void CMainView::DeleteSelectedCoursework() {
     if (row.RowType != CMainListRow::kCoursework) return;
     const DWORD courseworkID = row.Item.CourseworkID;
     const CString text = LoadResString(kIdsDeleteCourseworkQuestion);
-    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete), kMbYesNo | kMbIconQuestion) ==
-        kIdNo)
+    if (ui::MessageBox::Show(this, text, LoadResString(kIdsConfirmDelete),
+                             kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdNo)
         return;
     if (!DeleteCourseworkWithLinks(courseworkID)) return;
     FillList();

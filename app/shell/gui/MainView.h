@@ -126,6 +126,8 @@ class CMainView : public QWidget,
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Delete in the list asks to delete the selected coursework, as the row's menu does.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void CreateControls();

@@ -1,5 +1,7 @@
 #include "shell/gui/SplashWnd.h"
 
+#include <QApplication>
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -53,6 +55,9 @@ CSplashWnd::CSplashWnd(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("splash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The keyboard stays with the main window: a splash that took it would leave the window without it
+    // once it goes.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::ArrowCursor);
 }
 
@@ -74,7 +79,10 @@ void CSplashWnd::HideSplashScreen() {
     killTimer(m_timerId);
     m_timerId = 0;
     QWidget* owner = parentWidget();
+    // Where the platform gave the splash the keyboard after all, the window gets it back.
+    const bool hadKeyboard = QApplication::activeWindow() == this;
     if (g_splash == this) g_splash = nullptr;
     close();  // deletes the window
     if (owner) owner->update();
+    if (owner && hadKeyboard) owner->activateWindow();
 }

@@ -26,9 +26,9 @@ BOOL CTermwiseApp::InitInstance() {
     LoadResourceLibrary();
     m_resourceLibrary = ResourceLibraryHandle();
     // The data library's own message goes through this hook to a real box; the handheld's fonts are
-    // found under the installed faces.
+    // found under the installed faces, and menus and controls use the same face as the lists.
     ui::MessageBox::InstallHook();
-    ui::InstallFontSubstitutes();
+    ui::UseHandheldFaceForApplication();
     // No COM here: the personal-information store is files, needing no per-thread set-up.
     CSplashWnd::EnableSplashScreen(TRUE);
     g_appTitle = LoadResString(kIdsAppTitle);

@@ -3,9 +3,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "DeviceRoot.h"
 #include "WindowMessages.h"
@@ -59,8 +67,11 @@ bool ForwardToRunningViewer(const QString& argument, int timeoutMs) {
 HelpViewer::HelpViewer(ui::WindowRegistry* registry, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("helpViewer"));
     setWindowTitle(QString::fromUtf8(kTitle));
+    // The program's own icon, built into the viewer: the help belongs to the program.
+    setWindowIcon(QIcon(QStringLiteral(":/help/Termwise.png")));
     CreateControls();
-    resize(480, 640);
+    const QScreen* screen = this->screen();
+    resize(screen ? FittingSize(screen->availableGeometry().size()) : QSize(480, 640));
     if (registry) {
         registry->Register(this, [this](std::uint32_t message, std::uint64_t wParam, std::int64_t,
                                         const QByteArray& data) { return OnMessage(message, wParam, data); });
@@ -72,9 +83,39 @@ void HelpViewer::CreateControls() {
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     // Web links go to the desktop's browser; this viewer shows local help pages only.
     m_browser->setOpenExternalLinks(true);
+    m_back = new QPushButton(tr("&Back"), this);
+    m_back->setObjectName(QStringLiteral("helpBack"));
+    m_back->setEnabled(false);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QPushButton::setEnabled);
+    connect(m_back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    m_close = new QPushButton(tr("&Close"), this);
+    m_close->setObjectName(QStringLiteral("helpClose"));
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    // Alt+Left goes back, as in a web browser.
+    connect(new QShortcut(QKeySequence::Back, this), &QShortcut::activated, m_browser,
+            &QTextBrowser::backward);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 4, 4, 4);
+    buttons->addWidget(m_back);
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_browser);
+    layout->setSpacing(0);
+    layout->addWidget(m_browser, 1);
+    layout->addLayout(buttons);
+}
+
+QSize HelpViewer::FittingSize(const QSize& available) {
+    // The program's window is 240 wide; with a margin on each side the rest is the viewer's.
+    constexpr int kBeside = 240 + 3 * 16;
+    constexpr int kSmallest = 200;
+    const int width = std::clamp(available.width() - kBeside, kSmallest, 480);
+    const int height = std::clamp(available.height() - 16, kSmallest, 640);
+    return {width, height};
 }
 
 bool HelpViewer::Open(const QString& argument) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class QPushButton;
 class QTextBrowser;
 
 namespace ui {
@@ -43,8 +44,14 @@ class HelpViewer : public QWidget {
     Q_OBJECT
   public:
     // Registers the window with `registry` (when not null) under its title, so other processes can
-    // close it and forward topics to it. The registry must outlive the viewer.
+    // close it and forward topics to it. The registry must outlive the viewer. The window carries the
+    // program's icon, a Back and a Close button (Escape and Ctrl+W close it as well), and opens at
+    // 480 x 640, or smaller where its screen leaves less room beside the program's window.
     explicit HelpViewer(ui::WindowRegistry* registry, QWidget* parent = nullptr);
+
+    // The viewer's size on a screen whose available area is `available`: 480 x 640 at most, no wider
+    // than leaves the program's 240-wide window and margins beside it, no higher than the area.
+    static QSize FittingSize(const QSize& available);
 
     // Shows the file of the argument ("Termwise.htm#CourseDlg") scrolled to its anchor. False when the
     // file cannot be read; the viewer then says so in its page.
@@ -52,12 +59,16 @@ class HelpViewer : public QWidget {
     bool OpenTarget(const HelpTarget& target);
 
     QTextBrowser* Browser() const { return m_browser; }
+    QPushButton* BackButton() const { return m_back; }
+    QPushButton* CloseButton() const { return m_close; }
 
   private:
     void CreateControls();
     std::int64_t OnMessage(std::uint32_t message, std::uint64_t wParam, const QByteArray& data);
 
     QTextBrowser* m_browser = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_close = nullptr;
 };
 
 }  // namespace help

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,55 @@ TEST_F(HelpViewerTest, OpensTheFileAtTheAnchor) {
     EXPECT_TRUE(WaitFor(
         [&] { return browser->verticalScrollBar()->value() <= browser->document()->documentMargin(); }, 3000))
         << "from " << deep << " to " << browser->verticalScrollBar()->value();
+}
+
+// A file that links to the deep anchor of the help file.
+void WriteIndexFile(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p><a href=\"Termwise.htm#deep\">Deep</a></p></body></html>");
+}
+
+TEST_F(HelpViewerTest, BackReturnsToThePageBeforeALink) {
+    WriteIndexFile(Installed("Index.htm"));
+    HelpViewer viewer(nullptr);
+    viewer.show();
+    ASSERT_TRUE(viewer.Open("Index.htm"));
+    EXPECT_FALSE(viewer.BackButton()->isEnabled()) << "nothing to go back to yet";
+    viewer.Browser()->setSource(QUrl::fromLocalFile(Installed("Termwise.htm")));
+    ASSERT_TRUE(viewer.BackButton()->isEnabled());
+    QTest::mouseClick(viewer.BackButton(), Qt::LeftButton);
+    EXPECT_EQ(viewer.Browser()->source().toLocalFile(), Installed("Index.htm"));
+    EXPECT_FALSE(viewer.BackButton()->isEnabled());
+}
+
+TEST_F(HelpViewerTest, CloseButtonEscapeAndCtrlWCloseTheWindow) {
+    const std::function<void(HelpViewer&)> ways[] = {
+        [](HelpViewer& viewer) { QTest::mouseClick(viewer.CloseButton(), Qt::LeftButton); },
+        [](HelpViewer& viewer) { QTest::keyClick(viewer.Browser(), Qt::Key_Escape); },
+        [](HelpViewer& viewer) { QTest::keyClick(viewer.Browser(), Qt::Key_W, Qt::ControlModifier); },
+    };
+    for (const auto& close : ways) {
+        HelpViewer viewer(nullptr);
+        viewer.show();
+        viewer.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+        viewer.Browser()->setFocus();
+        close(viewer);
+        EXPECT_TRUE(WaitFor([&] { return !viewer.isVisible(); }, 3000));
+    }
+}
+
+TEST_F(HelpViewerTest, CarriesTheProgramIconAndFitsBesideTheProgram) {
+    HelpViewer viewer(nullptr);
+    EXPECT_FALSE(viewer.windowIcon().isNull());
+    EXPECT_EQ(HelpViewer::FittingSize({1920, 1040}), QSize(480, 640));
+    EXPECT_EQ(HelpViewer::FittingSize({1024, 560}), QSize(480, 544));
+    EXPECT_EQ(HelpViewer::FittingSize({640, 480}), QSize(352, 464));
+    EXPECT_EQ(HelpViewer::FittingSize({300, 150}), QSize(200, 200)) << "never smaller than usable";
+    const QSize available = viewer.screen()->availableGeometry().size();
+    EXPECT_LE(viewer.width(), available.width());
+    EXPECT_LE(viewer.height(), available.height());
 }
 
 TEST_F(HelpViewerTest, MissingFileIsSaidInThePage) {

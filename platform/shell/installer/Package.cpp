@@ -1,5 +1,6 @@
 #include "Package.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <fstream>
@@ -70,6 +71,28 @@ bool IsKeyPath(const std::string& path) {
     return path.find("\\\\") == std::string::npos;
 }
 
+// An "icon <name> <size>|scalable <file>" line into *p: a PNG for a size, an SVG for scalable.
+bool ParseIcon(const std::vector<std::string>& f, PackageDescription* p, std::string* error) {
+    IconEntry icon{f[1], 0, f[3]};
+    std::uint32_t size = 0;
+    const bool scalable = f[2] == "scalable";
+    if (!scalable && (!ParseDword(f[2], &size) || size < 16 || size > 1024)) {
+        *error = "the icon size \"" + f[2] + "\" is not scalable or a number from 16 to 1024";
+        return false;
+    }
+    icon.size = static_cast<int>(size);
+    const std::string extension = scalable ? ".svg" : ".png";
+    const bool named =
+        icon.file.size() > extension.size() &&
+        icon.file.compare(icon.file.size() - extension.size(), extension.size(), extension) == 0;
+    if (!IsDesktopName(icon.name) || !IsPlainFileName(icon.file) || !named) {
+        *error = "the icon \"" + icon.name + "\" needs a plain name and a " + extension + " file";
+        return false;
+    }
+    p->icons.push_back(std::move(icon));
+    return true;
+}
+
 // One line of the description into *p; false with *error saying what is wrong with it.
 bool ParseLine(const std::vector<std::string>& f, PackageDescription* p, std::string* error) {
     const std::string& kind = f[0];
@@ -81,6 +104,17 @@ bool ParseLine(const std::vector<std::string>& f, PackageDescription* p, std::st
         p->setupLibrary = f[1];
     } else if (kind == "selfreg" && f.size() == 2) {
         p->selfRegistering.push_back(f[1]);
+    } else if (kind == "icon" && f.size() == 4) {
+        return ParseIcon(f, p, error);
+    } else if (kind == "launcher" && f.size() == 6) {
+        LauncherEntry launcher{f[1], f[2], f[3], f[4], f[5]};
+        if (!IsDesktopName(launcher.id) || !IsPlainFileName(launcher.program) ||
+            !IsDesktopName(launcher.icon) || !IsDesktopText(launcher.name) ||
+            !IsDesktopText(launcher.comment)) {
+            *error = "the launcher \"" + launcher.id + "\" has a name, program or text it cannot have";
+            return false;
+        }
+        p->launchers.push_back(std::move(launcher));
     } else if (kind == "reg" && f.size() == 6 && (f[1] == "HKCU" || f[1] == "HKLM") &&
                (f[4] == "sz" || f[4] == "dword")) {
         RegistryEntry entry{f[1] == "HKLM", f[2], f[3], f[4] == "dword", f[5]};
@@ -111,6 +145,7 @@ std::string PackageDigest(const fs::path& folder, const PackageDescription& pack
             hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
     };
     std::vector<std::string> names = package.files;
+    for (const IconEntry& icon : package.icons) names.push_back(icon.file);
     names.push_back(kDescriptionFile);
     char buffer[65536];
     for (const auto& name : names) {
@@ -136,6 +171,61 @@ bool CopyFileAtomically(const fs::path& from, const fs::path& to, std::string* e
     std::error_code ignored;  // the reason above is the one to report, not the clean-up's
     fs::remove(temp, ignored);
     return false;
+}
+
+// Writes `text` beside `path` and renames it over, making the folders first. False with *error naming
+// the file and the reason.
+bool WriteFileAtomically(const fs::path& path, const std::string& text, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    fs::path temp = path;
+    temp += ".installing";
+    if (!ec) {
+        std::ofstream out(temp, std::ios::trunc | std::ios::binary);
+        out << text;
+        out.flush();
+        if (!out) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::rename(temp, path, ec);
+    if (!ec) return true;
+    *error = "cannot write " + path.string() + ": " + ec.message();
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return false;
+}
+
+// The package's icons and launcher entries in the user's XDG data folder; false with *error at the
+// first that cannot be written.
+bool InstallDesktopFiles(const fs::path& folder, const PackageDescription& package, std::string* error) {
+    if (package.icons.empty() && package.launchers.empty()) return true;
+    if (XdgDataHome().empty()) {
+        *error = "no folder for launcher entries: neither XDG_DATA_HOME nor HOME is set";
+        return false;
+    }
+    for (const IconEntry& icon : package.icons) {
+        std::error_code ec;
+        fs::create_directories(IconTarget(icon).parent_path(), ec);
+        if (!CopyFileAtomically(folder / icon.file, IconTarget(icon), error)) return false;
+    }
+    for (const LauncherEntry& launcher : package.launchers) {
+        const std::string text =
+            DesktopEntryText(launcher, device::InstallFolder() / launcher.program, device::Root());
+        if (!WriteFileAtomically(LauncherTarget(launcher), text, error)) return false;
+    }
+    return true;
+}
+
+// Takes the package's launcher entries and icons away again; what cannot be removed is added to *failures.
+void RemoveDesktopFiles(const PackageDescription& package, std::vector<std::string>* failures) {
+    if (XdgDataHome().empty()) return;
+    std::vector<fs::path> paths;
+    for (const LauncherEntry& launcher : package.launchers) paths.push_back(LauncherTarget(launcher));
+    for (const IconEntry& icon : package.icons) paths.push_back(IconTarget(icon));
+    for (const fs::path& path : paths) {
+        std::error_code ec;
+        if (!fs::remove(path, ec) && ec)
+            failures->push_back("cannot remove " + path.string() + ": " + ec.message());
+    }
 }
 
 // The digest file: the package's digest, then every installed file that was there when the
@@ -276,6 +366,21 @@ bool ReadPackage(const fs::path& folder, PackageDescription* package, std::strin
             return false;
         }
     }
+    for (const IconEntry& icon : package->icons) {
+        if (requireFiles && !fs::is_regular_file(folder / icon.file, ec)) {
+            *error = "the package is incomplete: the icon " + icon.file + " is missing";
+            return false;
+        }
+    }
+    for (const LauncherEntry& launcher : package->launchers) {
+        const bool hasIcon = std::any_of(package->icons.begin(), package->icons.end(),
+                                         [&](const IconEntry& icon) { return icon.name == launcher.icon; });
+        if (!Contains(package->files, launcher.program) || !hasIcon) {
+            *error = "the launcher " + launcher.id +
+                     " starts a program or shows an icon the package does not have";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -357,6 +462,7 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
         }
         module::Free(handle);
     }
+    if (!failed.files && !failed.values && !InstallDesktopFiles(folder, package, &firstError)) ++failed.files;
     // The installed manifest is written last: it is what says a complete installation is there.
     if (!failed.files && !failed.values &&
         !CopyFileAtomically(folder / kDescriptionFile, target / kDescriptionFile, &firstError))
@@ -419,6 +525,7 @@ bool Remove(std::string* error) {
             failures.push_back("cannot remove " + path.string() + ": " + ec.message());
     };
     for (const auto& file : package.files) removeFile(target / file);
+    RemoveDesktopFiles(package, &failures);
     for (const auto& entry : package.registry)
         if (!DeleteEntry(entry))
             failures.push_back("cannot delete the registry value " + entry.key + "\\" + entry.value + ": " +

@@ -11,21 +11,31 @@
 //                                          a registry value the installation writes; in sz data,
 //                                          {InstallDir} is the installation folder and {Root} the
 //                                          device root
+//   icon      <name>  <size>|scalable  <file>
+//                                          a picture of the package (PNG of size x size pixels, or
+//                                          SVG) installed as icon <name> of the user's hicolor theme
+//   launcher  <id>  <program>  <icon>  <name>  <comment>
+//                                          a desktop entry <id>.desktop in the user's applications
+//                                          folder that starts <program> (one of the files) of the
+//                                          installation folder in this device root, with icon <icon>
 //
 // Install and remove first ask a running program (the top-level window titled "Termwise") to close and
 // wait for its process to end, at most 10 s; when it stays they fail and change nothing.
 //
 // Install: validate the whole package first (nothing is changed when it is incomplete), the setup
 // library's Install_Init, copy the files (each written beside its target and renamed over it), write
-// the registry values, DllRegisterServer of each self-registering library, Install_Exit. Installing over
-// an installed package replaces the files and keeps the database. Remove is the reverse:
-// Uninstall_Init, DllUnregisterServer, delete the files and the registry values, Uninstall_Exit.
+// the registry values, DllRegisterServer of each self-registering library, the icons and launcher
+// entries (DesktopEntries.h), Install_Exit. Installing over an installed package replaces the files and
+// keeps the database. Remove is the reverse: Uninstall_Init, DllUnregisterServer, delete the files, the
+// registry values, the icons and the launcher entries, Uninstall_Exit.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "DesktopEntries.h"
 
 namespace installer {
 
@@ -44,12 +54,16 @@ struct PackageDescription {
     std::string setupLibrary;  // empty when the package has none
     std::vector<std::string> selfRegistering;
     std::vector<RegistryEntry> registry;
+    std::vector<IconEntry> icons;
+    std::vector<LauncherEntry> launchers;
 };
 
 // Reads and checks the package description of `folder`: every line is known, names are plain file
 // names, registry keys are key paths, dwords are numbers from 0 to 4294967295 (decimal, or hex after
-// "0x"), the setup and self-registering libraries are among the files and, with `requireFiles`, every
-// listed file exists there as a regular file. False with *error naming the file and line otherwise.
+// "0x"), the setup and self-registering libraries and the launchers' programs are among the files, a
+// launcher's icon is one of the icons, icon sizes are 16 to 1024 and, with `requireFiles`, every listed
+// file and icon picture exists there as a regular file. False with *error naming the file and line
+// otherwise.
 bool ReadPackage(const std::filesystem::path& folder, PackageDescription* package, std::string* error,
                  bool requireFiles = true);
 

@@ -225,10 +225,23 @@ TEST_F(RealPackageTest, InstallReinstallAndRemoveRoundTrip) {
     std::string again = Databases();
     EXPECT_NE(again.find("records=12 "), std::string::npos) << again;  // no second grade scale
 
+    // The program's launcher entry and its icons in every size the theme has.
+    const fs::path xdg = installer::XdgDataHome();
+    EXPECT_TRUE(fs::is_regular_file(xdg / "applications" / "termwise.desktop"));
+    for (const char* icon :
+         {"16x16/apps/termwise.png", "256x256/apps/termwise.png", "scalable/apps/termwise.svg"})
+        EXPECT_TRUE(fs::is_regular_file(xdg / "icons" / "hicolor" / icon)) << icon;
+    EXPECT_EQ(
+        std::system(
+            ("desktop-file-validate '" + (xdg / "applications" / "termwise.desktop").string() + "'").c_str()),
+        0);
+
     ASSERT_EQ(Run("remove"), 0);
     EXPECT_FALSE(fs::exists(device::DatabaseFile()));
     EXPECT_FALSE(fs::exists(device::InstallFolder()));
     EXPECT_FALSE(registry::KeyExists(registry::Hive::kCurrentUser, u"Software\\Termwise"));
+    EXPECT_FALSE(fs::exists(xdg / "applications" / "termwise.desktop"));
+    EXPECT_FALSE(fs::exists(xdg / "icons" / "hicolor" / "scalable" / "apps" / "termwise.svg"));
 }
 
 }  // namespace
