@@ -34,7 +34,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const std::string& name = run.run_name.function_name;
             if (!aggregate && m_medians.count(name)) continue;
             if (aggregate) m_medians.insert(name);
-            m_times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            // In seconds: benchmarks of one ratio may report in different units.
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_times[name] = {run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -54,7 +56,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const double ratio = (r.wallTime ? measured->second.first : measured->second.second) / base;
             const char* time = r.wallTime ? "wall" : "processor";
             if (r.goal <= 0) {
-                std::printf("  %-28s %6.2fx  (%s)\n", r.label, ratio, time);
+                // Shown for information, maybe far below 1: enough digits to read it.
+                std::printf("  %-28s %6.3gx  (%s)\n", r.label, ratio, time);
                 continue;
             }
             const bool ok = ratio <= r.goal;
@@ -67,7 +70,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     std::vector<Ratio> m_ratios;
-    std::map<std::string, std::pair<double, double>> m_times;  // real, processor
+    std::map<std::string, std::pair<double, double>> m_times;  // real, processor, in seconds
     std::set<std::string> m_medians;
 };
 

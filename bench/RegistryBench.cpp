@@ -1,6 +1,6 @@
 // The registry on a 10 MB registry.reg against a plain read of the same file, in the same run: the first
 // lookup after the file changed (read and parse) and a repeated lookup while it is unchanged. Prints the
-// ratios (lookup time / plain read time) at the end.
+// ratios (lookup time / plain read time, processor time, the medians when repeated) at the end.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "DeviceRoot.h"
+#include "Ratios.h"
 #include "Registry.h"
 
 namespace {
@@ -96,43 +96,16 @@ BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(RepeatedLookup)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            m_seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        const double plain = Seconds("PlainRead");
-        std::printf("\nRegistry lookup / plain read of the same %.1f MB file, same run (wall time):\n",
-                    static_cast<double>(Data().bytes) / (1 << 20));
-        for (const char* name : {"FirstLookup", "RepeatedLookup"}) {
-            const double t = Seconds(name);
-            if (plain <= 0 || t <= 0) {
-                std::printf("  %-16s (no result)\n", name);
-                continue;
-            }
-            std::printf("  %-16s %10.4fx  (%.3f ms)\n", name, t / plain, t * 1e3);
-        }
-    }
-
-  private:
-    double Seconds(const std::string& name) const {
-        auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> m_seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Data();  // the file is written before any timing
-    RatioReporter reporter;
+    bench::RatioReporter reporter({{"First lookup (read, parse)", "FirstLookup", "PlainRead", 0, false},
+                                   {"Repeated lookup", "RepeatedLookup", "PlainRead", 0, false}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    std::printf("\n%.1f MB registry.reg\n", static_cast<double>(Data().bytes) / (1 << 20));
+    reporter.PrintRatios("Registry lookup / plain read of the same file, same run:");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Start-up to the first painted main window: the installed Termwise program against a bare Qt program
 // that opens one empty window, both started offscreen as child processes in the same run. Each prints
-// "painted" from its first paint event; the time is from the start of the process to that line.
+// "painted" from its first paint event; the time is from the start of the process to that line (wall
+// time: the child's work is not the benchmark's processor time). Prints the ratio of the medians.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include "Ratios.h"
 
 namespace {
 
@@ -59,15 +62,17 @@ void BM_Termwise(benchmark::State& state) {
 }
 
 // Run with --benchmark_enable_random_interleaving=true so both see the same machine load.
-BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
-BENCHMARK(BM_Termwise)->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
+BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Termwise)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter({{"Start-up to first paint", "BM_Termwise", "BM_BareQtWindow", 1.5, true}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios("Termwise / a bare Qt window, same run:");
     benchmark::Shutdown();
     return 0;
 }

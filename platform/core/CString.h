@@ -28,6 +28,12 @@ class CString {
     int GetLength() const { return static_cast<int>(m_text.size()); }
     bool IsEmpty() const { return m_text.empty(); }
     void Empty() { m_text.clear(); }
+    // Sets the length to `length` units (keeping the leading ones, new ones zero) and returns the units
+    // to write, valid until the string next changes; the memory is reused when it is large enough.
+    char16_t* GetBufferSetLength(int length) {
+        m_text.resize(static_cast<std::size_t>(length));
+        return m_text.data();
+    }
     char16_t GetAt(int i) const { return m_text[static_cast<std::size_t>(i)]; }
     char16_t operator[](int i) const { return GetAt(i); }
     void SetAt(int i, char16_t c) { m_text[static_cast<std::size_t>(i)] = c; }

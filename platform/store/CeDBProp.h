@@ -66,6 +66,13 @@ class CCeDBProp {
     void SetDouble(double v) { Write(v); }
     void SetString(const CString& v) { m_string = v; }
     void SetBlob(std::vector<BYTE> v) { m_blob = std::move(v); }
+    // Sets the text to `units` UTF-16 units stored at `bytes` (any alignment), reusing the text's memory.
+    void SetStringUnits(const void* bytes, std::size_t units) {
+        if (units)
+            std::memcpy(m_string.GetBufferSetLength(static_cast<int>(units)), bytes, units * 2);
+        else
+            m_string.Empty();
+    }
 
     std::uint64_t GetRawValue() const { return m_raw; }
     void SetRawValue(std::uint64_t raw) { m_raw = raw; }

@@ -271,6 +271,33 @@ TEST_F(CursorTest, ReadWithDescriptorsTakesMatchingPropertiesInTheirOrder) {
     EXPECT_EQ(r.props[1].GetIdent(), 1);
 }
 
+TEST_F(CursorTest, ReadsReusingTheRecordKeepNothingOfTheRecordReadBefore) {
+    Make({});
+    // 8, 72 and 200 share one bit of the decoder's quick test (identifier modulo 64).
+    CEOID a = Add({ULong(8, 1), Str(72, u"a longer text"), Dbl(200, 2.5), Str(9, u"")});
+    CEOID b = Add({Str(8, u"ab"), ULong(72, 7), Dbl(200, 4.0)});
+    CCeDBProp want[] = {CCeDBProp(200, CCeDBProp::Type_Double), CCeDBProp(72, CCeDBProp::Type_String),
+                        CCeDBProp(8, CCeDBProp::Type_ULong), CCeDBProp(200, CCeDBProp::Type_Double)};
+    CCeDBRecord r;
+    ASSERT_TRUE(m_db.SeekToOid(a));
+    ASSERT_TRUE(m_db.ReadCurrent(r, 4, want));
+    // A descriptor named twice takes its property twice.
+    EXPECT_EQ(r.props,
+              (std::vector<CCeDBProp>{Dbl(200, 2.5), Str(72, u"a longer text"), ULong(8, 1), Dbl(200, 2.5)}));
+    ASSERT_TRUE(m_db.SeekToOid(b));
+    ASSERT_TRUE(m_db.ReadCurrent(r, 4, want));  // 72 and 8 have other types in b
+    EXPECT_EQ(r.props, (std::vector<CCeDBProp>{Dbl(200, 4.0), Dbl(200, 4.0)}));
+    EXPECT_TRUE(r.props[1].GetString().IsEmpty());  // the text read into that place before is gone
+
+    ASSERT_TRUE(m_db.ReadCurrent(r));
+    EXPECT_EQ(r.props, (std::vector<CCeDBProp>{Str(8, u"ab"), ULong(72, 7), Dbl(200, 4.0)}));
+    ASSERT_TRUE(m_db.SeekToOid(a));
+    ASSERT_TRUE(m_db.ReadCurrent(r));
+    EXPECT_EQ(r.props,
+              (std::vector<CCeDBProp>{ULong(8, 1), Str(72, u"a longer text"), Dbl(200, 2.5), Str(9, u"")}));
+    EXPECT_TRUE(r.props[0].GetString().IsEmpty());
+}
+
 TEST_F(CursorTest, ObjectIdentifiersAreUniqueAndBelongToTheirDatabase) {
     Make({});
     CEOID other = store::CreateDatabase(m_vol.guid(), u"Other", 1, 0, nullptr);

@@ -1,6 +1,7 @@
 #include "Encoding.h"
 
 #include <algorithm>
+#include <array>
 
 #include <cmath>
 #include <cstring>
@@ -22,7 +23,7 @@ void PutBE(std::string& out, std::uint64_t value, int width) {
     for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-int FixedWidth(int type) {
+constexpr int FixedWidth(int type) {
     switch (type) {
         case CCeDBProp::Type_Short:
         case CCeDBProp::Type_UShort:
@@ -169,73 +170,87 @@ CCeDBProp ConvertNumber(const CCeDBProp& value, int type) {
     return p;
 }
 
-class Reader {
-  public:
-    explicit Reader(std::string_view data) : m_data(data) {}
-    bool AtEnd() const { return m_pos == m_data.size(); }
-    std::size_t Position() const { return m_pos; }
-    bool Take(std::size_t n, const char** out) {
-        if (m_data.size() - m_pos < n) return false;
-        *out = m_data.data() + m_pos;
-        m_pos += n;
-        return true;
-    }
-    template <typename T>
-    bool Get(T* value) {
-        const char* p;
-        if (!Take(sizeof(T), &p)) return false;
-        std::memcpy(value, p, sizeof(T));
-        return true;
-    }
-
-  private:
-    std::string_view m_data;
-    std::size_t m_pos = 0;
-};
-
-// Reads an entry's identifier and type and steps over its value; false when the entry is malformed.
-bool SkipOne(Reader& r, std::uint16_t* ident, std::uint8_t* type) {
-    const char* p;
-    if (!r.Get(ident) || !r.Get(type) || !IsKnownType(*type)) return false;
-    if (int width = FixedWidth(*type)) return r.Take(static_cast<std::size_t>(width), &p);
-    std::uint32_t length;
-    if (!r.Get(&length)) return false;
-    return r.Take(*type == CCeDBProp::Type_String ? std::size_t{length} * 2 : length, &p);
-}
-
-bool ReadOne(Reader& r, CCeDBProp* prop) {
+// One property entry of a record blob: where its value starts and where the entry ends. Left
+// uninitialised where it is made, so that a table of them on the stack costs nothing to set up.
+struct Entry {
     std::uint16_t ident;
     std::uint8_t type;
-    if (!r.Get(&ident) || !r.Get(&type) || !IsKnownType(type)) return false;
-    prop->SetIdent(ident);
-    prop->SetType(static_cast<CCeDBProp::Type>(type));
-    prop->SetFlags(0);
-    if (int width = FixedWidth(type)) {
-        std::uint64_t raw = 0;
-        const char* p;
-        if (!r.Take(static_cast<std::size_t>(width), &p)) return false;
-        std::memcpy(&raw, p, static_cast<std::size_t>(width));
-        prop->SetRawValue(raw);
-        if (!prop->GetString().IsEmpty()) prop->SetString(CString());
-        if (!prop->GetBlob().empty()) prop->SetBlob({});
+    std::size_t value;
+    std::size_t end;  // 0 for no entry (a real one ends at 3 or later)
+};
+
+// The bytes of a value after the entry's 3-byte head, by type code: the fixed width, kCounted for text
+// and blobs (a 4-byte count comes first), kNoType for a code that names no type.
+constexpr std::int8_t kCounted = 0;
+constexpr std::int8_t kNoType = -1;
+constexpr std::array<std::int8_t, 256> kValueWidth = [] {
+    std::array<std::int8_t, 256> width{};
+    width.fill(kNoType);
+    for (int type = CCeDBProp::Type_Short; type <= CCeDBProp::Type_Double; ++type)
+        width[static_cast<std::size_t>(type)] = static_cast<std::int8_t>(FixedWidth(type));
+    return width;
+}();
+
+// Reads the entry that starts at `at`; false when it is malformed (cut short, an unknown type code, a
+// text too long to hold).
+inline bool NextEntry(std::string_view blob, std::size_t at, Entry* e) {
+    const std::size_t left = blob.size() - at;
+    if (left < 3) return false;
+    const char* p = blob.data() + at;
+    std::memcpy(&e->ident, p, 2);
+    e->type = static_cast<std::uint8_t>(p[2]);
+    const int width = kValueWidth[e->type];
+    if (width > 0) {
+        if (left < 3 + static_cast<std::size_t>(width)) return false;
+        e->value = at + 3;
+        e->end = at + 3 + static_cast<std::size_t>(width);
         return true;
     }
+    if (width != kCounted || left < 7) return false;
     std::uint32_t length;
-    const char* p;
-    if (!r.Get(&length)) return false;
-    if (type == CCeDBProp::Type_String) {
-        if (length > (1u << 30) || !r.Take(std::size_t{length} * 2, &p)) return false;
-        std::u16string text(length, u'\0');
-        std::memcpy(text.data(), p, std::size_t{length} * 2);
-        prop->SetString(CString(std::move(text)));
-        prop->SetBlob({});
-    } else {
-        if (!r.Take(length, &p)) return false;
-        prop->SetBlob(std::vector<BYTE>(p, p + length));
-        prop->SetString(CString());
+    std::memcpy(&length, p + 3, 4);
+    if (e->type == CCeDBProp::Type_String && length > (1u << 30)) return false;
+    const std::size_t bytes = e->type == CCeDBProp::Type_String ? std::size_t{length} * 2 : length;
+    if (left - 7 < bytes) return false;
+    e->value = at + 7;
+    e->end = at + 7 + bytes;
+    return true;
+}
+
+// Loads a well-formed entry into `prop`, reusing the memory its text already holds.
+inline void Load(std::string_view blob, const Entry& e, CCeDBProp* prop) {
+    prop->SetIdent(e.ident);
+    prop->SetType(static_cast<CCeDBProp::Type>(e.type));
+    prop->SetFlags(0);
+    const char* p = blob.data() + e.value;
+    const std::size_t bytes = e.end - e.value;
+    if (e.type != CCeDBProp::Type_String && e.type != CCeDBProp::Type_Blob) {
+        // Fixed-size copies: the compiler makes each one load, not a call.
+        std::uint64_t raw = 0;
+        if (bytes == 8) {
+            std::memcpy(&raw, p, 8);
+        } else if (bytes == 4) {
+            std::uint32_t v;
+            std::memcpy(&v, p, 4);
+            raw = v;
+        } else {
+            std::uint16_t v;
+            std::memcpy(&v, p, 2);
+            raw = v;
+        }
+        prop->SetRawValue(raw);
+        if (!prop->GetString().IsEmpty()) prop->SetStringUnits(nullptr, 0);
+        if (!prop->GetBlob().empty()) prop->SetBlob({});
+        return;
     }
     prop->SetRawValue(0);
-    return true;
+    if (e.type == CCeDBProp::Type_String) {
+        prop->SetStringUnits(p, bytes / 2);
+        if (!prop->GetBlob().empty()) prop->SetBlob({});
+    } else {
+        prop->SetBlob(std::vector<BYTE>(p, p + bytes));
+        if (!prop->GetString().IsEmpty()) prop->SetStringUnits(nullptr, 0);
+    }
 }
 
 }  // namespace
@@ -245,21 +260,9 @@ bool IsKnownType(int type) {
 }
 
 bool ValidProps(std::string_view blob) {
-    Reader r(blob);
-    while (!r.AtEnd()) {
-        std::uint16_t ident;
-        std::uint8_t type;
-        const char* p;
-        if (!r.Get(&ident) || !r.Get(&type) || !IsKnownType(type)) return false;
-        if (int width = FixedWidth(type)) {
-            if (!r.Take(static_cast<std::size_t>(width), &p)) return false;
-            continue;
-        }
-        std::uint32_t length;
-        if (!r.Get(&length)) return false;
-        std::size_t bytes = type == CCeDBProp::Type_String ? std::size_t{length} * 2 : length;
-        if (!r.Take(bytes, &p)) return false;
-    }
+    Entry e;
+    for (std::size_t at = 0; at != blob.size(); at = e.end)
+        if (!NextEntry(blob, at, &e)) return false;
     return true;
 }
 
@@ -289,44 +292,65 @@ bool DecodeProps(std::string_view blob, std::vector<CCeDBProp>* out, std::size_t
                  const CCeDBProp* descriptors) {
     // Decodes into the vector's existing elements where it has them, so that a record read again and
     // again (a walk) reuses its memory.
-    Reader r(blob);
+    Entry e;
     std::size_t n = 0;
     if (count == 0) {
-        while (!r.AtEnd()) {
+        for (std::size_t at = 0; at != blob.size(); at = e.end) {
+            if (!NextEntry(blob, at, &e)) return false;
             if (n == out->size()) out->emplace_back();
-            if (!ReadOne(r, &(*out)[n++])) return false;
+            Load(blob, e, &(*out)[n++]);
         }
         out->resize(n);
         return true;
     }
     // Selected properties come in descriptor order, as the caller asked for them. Each descriptor takes
-    // the first stored property of its identifier and type; the others are only skipped, so a filtered
-    // walk decodes what it reads and no more.
-    constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
+    // the first stored property of its identifier and type; the others are only stepped over (a bit per
+    // identifier modulo 64 rules most of them out at once and names the descriptor), so a filtered walk
+    // decodes what it reads.
+    struct Wanted {
+        std::uint32_t column;  // identifier and type, compared at once
+        Entry found;
+    };
     constexpr std::size_t kOnStack = 32;  // more than any table's filter
-    std::size_t local[kOnStack];
-    std::vector<std::size_t> heap;
-    std::size_t* at = local;
+    Wanted local[kOnStack];
+    std::vector<Wanted> heap;
+    Wanted* want = local;
     if (count > kOnStack) {
         heap.resize(count);
-        at = heap.data();
+        want = heap.data();
     }
-    std::fill(at, at + count, kMissing);
-    while (!r.AtEnd()) {
-        const std::size_t start = r.Position();
-        std::uint16_t ident;
-        std::uint8_t type;
-        if (!SkipOne(r, &ident, &type)) return false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (at[i] == kMissing && descriptors[i].GetIdent() == ident && descriptors[i].GetType() == type)
-                at[i] = start;
+    std::uint64_t wanted = 0;  // bit (identifier modulo 64) of each descriptor
+    std::uint64_t shared = 0;  // the bits that more than one descriptor has
+    std::uint32_t first[64];   // the first descriptor of each bit in `wanted`
+    for (std::size_t i = 0; i < count; ++i) {
+        const WORD ident = descriptors[i].GetIdent();
+        want[i].column = ident | (std::uint32_t{descriptors[i].GetType()} << 16);
+        want[i].found.end = 0;
+        const std::uint64_t bit = std::uint64_t{1} << (ident & 63);
+        if (wanted & bit) {
+            shared |= bit;
+        } else {
+            wanted |= bit;
+            first[ident & 63] = static_cast<std::uint32_t>(i);
         }
     }
+    for (std::size_t at = 0; at != blob.size(); at = e.end) {
+        if (!NextEntry(blob, at, &e)) return false;
+        const unsigned low = e.ident & 63;
+        if (!((wanted >> low) & 1)) continue;
+        const std::uint32_t column = e.ident | (std::uint32_t{e.type} << 16);
+        if (!((shared >> low) & 1)) {
+            Wanted& one = want[first[low]];
+            if (one.column == column && one.found.end == 0) one.found = e;
+            continue;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (want[i].column == column && want[i].found.end == 0) want[i].found = e;
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        if (at[i] == kMissing) continue;
+        if (want[i].found.end == 0) continue;
         if (n == out->size()) out->emplace_back();
-        Reader one(blob.substr(at[i]));
-        if (!ReadOne(one, &(*out)[n++])) return false;
+        Load(blob, want[i].found, &(*out)[n++]);
     }
     out->resize(n);
     return true;

@@ -336,7 +336,9 @@ Volume::~Volume() {
 }
 
 bool Volume::Connect(bool create) {
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A volume serves one thread at a time (the store's contract), so the connection needs no mutex of
+    // its own: without it each cursor step and column read is no lock and unlock.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         SetError(ErrorOf(rc), m_db ? sqlite3_errmsg(m_db) : "cannot open");
