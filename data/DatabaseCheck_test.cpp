@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Damaged, DatabaseCheckTest, ::testing::ValuesIn(kCases)
 });
 
 TEST(DatabaseCheck, ADamagedRegistryIsNamed) {
+    termwise_testing::ScopedTestRoot deviceRoot;  // the damaged registry must not outlive the test
     Write(device::RegistryFile(),
           "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Termwise]\n\"DatabasePath\"=oops\n");
     const std::string before = Slurp(device::RegistryFile());
@@ -177,6 +178,7 @@ TEST(DatabaseCheck, ADamagedRegistryIsNamed) {
 
 TEST(DatabaseCheck, AReadOnlyVolumeIsRefused) {
     if (geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
+    termwise_testing::ScopedTestRoot deviceRoot;
     const fs::path file = device::Root() / "Termwise.db";
     MakeVolume(file);
     PointDatabasePath(file.string());
