@@ -252,17 +252,22 @@ bool CreateChecked() {
     return true;
 }
 
+// Whether what lies at the database path may be deleted; false after saying why. Only a volume of
+// this system (or nothing) is ours to delete: another program's file, an empty file or a damaged
+// volume someone may still recover stays where it is.
+bool MayDelete(DatabaseState* state) {
+    CString message;
+    *state = CheckDatabase(&message);
+    if (*state == DatabaseState::kMissing || *state == DatabaseState::kUsable) return true;
+    Report(message + CString(u" It was not removed."));
+    return false;
+}
+
 // DeleteDatabase; false when a file at the database path was left in place (and reported).
 bool DeleteChecked() {
-    CString message;
-    const DatabaseState state = CheckDatabase(&message);
+    DatabaseState state;
+    if (!MayDelete(&state)) return false;
     if (state == DatabaseState::kMissing) return true;
-    if (state != DatabaseState::kUsable) {
-        // Only a volume of this system is ours to delete: another program's file, an empty file or a
-        // damaged volume someone may still recover stays where it is.
-        Report(message + CString(u" It was not removed."));
-        return false;
-    }
     {
         AllTables tables;
         for (CDataTable* table : tables.InConstructionOrder()) {
@@ -298,6 +303,11 @@ extern "C" int DeleteDatabase() {
 
 extern "C" int DllRegisterServer() {
     return CreateChecked() ? kSelfRegOk : kSelfRegFailed;
+}
+
+extern "C" int DllCanUnregisterServer() {
+    DatabaseState state;
+    return MayDelete(&state) ? kSelfRegOk : kSelfRegFailed;
 }
 
 extern "C" int DllUnregisterServer() {

@@ -25,6 +25,11 @@ int DeleteDatabase();
 // was refused, so the installer does not report a database it could not make.
 int DllRegisterServer();
 
+// Asked by the installer before a removal changes anything: 0 when DllUnregisterServer would delete the
+// database (a volume of this system, or none at the path); SELFREG_E_CLASS, after naming the file and
+// the reason through the message hook, when it would leave a file in place. Changes nothing.
+int DllCanUnregisterServer();
+
 // Self-unregistration: deletes the Today item's registry key, then DeleteDatabase. 0 on success;
 // SELFREG_E_CLASS when a file at the database path was left in place.
 int DllUnregisterServer();

@@ -247,6 +247,8 @@ TEST_F(LifecycleTest, UnregisterRemovesTodayKeyAndVolumeEvenWithTablesMissing) {
     const std::filesystem::path journal = m_databaseFile.string() + "-journal";
     std::ofstream(journal).close();
 
+    EXPECT_EQ(DllCanUnregisterServer(), 0);
+    EXPECT_TRUE(std::filesystem::exists(m_databaseFile)) << "the question deletes nothing";
     EXPECT_EQ(DllUnregisterServer(), 0);
     EXPECT_FALSE(
         registry::KeyExists(registry::Hive::kLocalMachine, u"Software\\Microsoft\\Today\\Items\\Termwise"));
@@ -316,12 +318,14 @@ TEST_F(LifecycleTest, ForeignOrDamagedDatabaseFilesAreLeftAloneAndNamed) {
         MessageBoxHook previous = SetMessageBoxHook(CaptureMessage);
         EXPECT_NE(DllRegisterServer(), 0);
         EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), '\n'), 1) << g_messages;
+        EXPECT_NE(DllCanUnregisterServer(), 0);
+        EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), '\n'), 2) << g_messages;
         EXPECT_NE(DllUnregisterServer(), 0);
         SetMessageBoxHook(previous);
         EXPECT_NE(g_messages.find(m_databaseFile.string()), std::string::npos) << g_messages;
         EXPECT_NE(g_messages.find(c.reason), std::string::npos) << g_messages;
         EXPECT_NE(g_messages.find("not removed"), std::string::npos) << g_messages;
-        EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), '\n'), 2) << g_messages;
+        EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), '\n'), 3) << g_messages;
         EXPECT_EQ(FileBytes(m_databaseFile), before);
         std::filesystem::remove(m_databaseFile);
     }

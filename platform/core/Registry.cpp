@@ -179,20 +179,31 @@ Status Current(std::shared_ptr<const Tree>* tree) {
     return Status::kOk;
 }
 
+// The file a save writes: registry.reg, or the target of a registry.reg that is a symbolic link, which
+// is written through and stays a link.
+Status FileToWrite(std::filesystem::path* file) {
+    *file = device::RegistryFile();
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(*file, ec))) {
+        *file = std::filesystem::weakly_canonical(*file, ec);
+        if (ec) return Status::kIoError;
+    }
+    return Status::kOk;
+}
+
+// A file someone made read-only is not rewritten behind their back.
+bool IsReadOnly(const std::filesystem::path& file, const struct stat& info) {
+    return (info.st_mode & 0222) == 0 || access(file.c_str(), W_OK) != 0;
+}
+
 // Replaces the file atomically: readers see the old or the new file, and after a crash the old one
 // or the new one is there, never a torn mix.
 Status Save(const Tree& tree) {
-    std::filesystem::path file = device::RegistryFile();
-    std::error_code ec;
-    // A registry.reg that is a symbolic link is written through to its target, which stays a link.
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) {
-        file = std::filesystem::weakly_canonical(file, ec);
-        if (ec) return Status::kIoError;
-    }
+    std::filesystem::path file;
+    if (FileToWrite(&file) != Status::kOk) return Status::kIoError;
     struct stat old;
     const bool exists = stat(file.c_str(), &old) == 0;
-    // A file someone made read-only is not rewritten behind their back.
-    if (exists && ((old.st_mode & 0222) == 0 || access(file.c_str(), W_OK) != 0)) return Status::kReadOnly;
+    if (exists && IsReadOnly(file, old)) return Status::kReadOnly;
     std::filesystem::path temp = file;
     temp += ".tmp";
     FileDescriptor fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -337,6 +348,17 @@ bool WriteValue(const Key& key, const CString& name, const Value& value) {
 
 Status LastStatus() {
     return t_lastStatus;
+}
+
+bool CheckWritable() {
+    return Mutate([](Tree&, bool*) {
+        std::filesystem::path file;
+        if (FileToWrite(&file) != Status::kOk) return Status::kIoError;
+        struct stat info;
+        if (stat(file.c_str(), &info) == 0) return IsReadOnly(file, info) ? Status::kReadOnly : Status::kOk;
+        // A missing file is made beside it on the first change.
+        return access(file.parent_path().c_str(), W_OK) == 0 ? Status::kOk : Status::kIoError;
+    });
 }
 
 const char* StatusName(Status status) {

@@ -67,6 +67,12 @@ struct Key {
     CString path;
 };
 
+// Whether a change could be written now, without writing one: the lock was had within kLockWaitMs
+// (kLocked, said once through the message hook, as for a change), the file reads cleanly (kDamaged,
+// kIoError) and may be rewritten (kReadOnly; a missing file: the device root must be writable). Lets a
+// caller that must change several things refuse before the first of them.
+bool CheckWritable();
+
 // True and *key set when the key exists; false when it does not (kNotFound) or the file cannot be read.
 bool OpenKey(Hive hive, const CString& path, Key* key);
 // Opens the key, creating it and any missing parent first. False (key unchanged) on failure.

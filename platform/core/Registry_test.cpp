@@ -394,6 +394,28 @@ TEST_F(RegistryTest, AReadOnlyFileIsNotRewritten) {
               std::filesystem::perms::owner_read);
 }
 
+// The check before a run of changes writes nothing, not even a missing file, and fails as the first
+// change would.
+TEST_F(RegistryTest, CheckWritableChangesNothingAndFailsAsAChangeWould) {
+    const std::string before = FileText();
+    EXPECT_TRUE(registry::CheckWritable());
+    EXPECT_EQ(FileText(), before);
+
+    std::filesystem::permissions(device::RegistryFile(), std::filesystem::perms::owner_read);
+    EXPECT_FALSE(registry::CheckWritable());
+    EXPECT_EQ(Last(), "READ_ONLY");
+    std::filesystem::permissions(device::RegistryFile(), std::filesystem::perms::owner_all);
+
+    SetFileText("not a registry\n");
+    EXPECT_FALSE(registry::CheckWritable());
+    EXPECT_EQ(Last(), "DAMAGED");
+    EXPECT_EQ(FileText(), "not a registry\n");
+
+    std::filesystem::remove(device::RegistryFile());
+    EXPECT_TRUE(registry::CheckWritable());
+    EXPECT_FALSE(std::filesystem::exists(device::RegistryFile()));
+}
+
 std::string g_shown;
 int Capture(const CString& text, const CString&, unsigned) {
     g_shown += text.ToUtf8() + "\n";

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "QtTestApp.h"
@@ -27,6 +28,16 @@ TEST_F(MessageBoxTest, GivenAnswerIsReturnedWithoutShowing) {
     ASSERT_TRUE(ui::MessageBox::LastShown());
     EXPECT_EQ(ui::MessageBox::LastShown()->text, CString(u"Delete?"));
     EXPECT_EQ(ui::MessageBox::LastShown()->style, kMbYesNo | kMbIconQuestion);
+}
+
+// A box a test did not answer would wait for ever offscreen: it fails the test and is closed instead.
+TEST_F(MessageBoxTest, ABoxNobodyAnswersFailsTheTestAndIsClosed) {
+    const int previous = termwise_testing::SetModalLimitMs(1500);
+    int answer = -1;
+    EXPECT_NONFATAL_FAILURE(answer = ui::MessageBox::Show(nullptr, u"Nobody answers", u"Termwise", kMbYesNo),
+                            "Nobody answers");
+    termwise_testing::SetModalLimitMs(previous);
+    EXPECT_EQ(answer, kIdNo);
 }
 
 TEST_F(MessageBoxTest, CoreMessagesGoThroughTheHook) {

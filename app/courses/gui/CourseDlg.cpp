@@ -1,7 +1,6 @@
 #include "courses/gui/CourseDlg.h"
 
 #include <QLineEdit>
-#include <QMenu>
 #include <QTabBar>
 #include <QTimer>
 
@@ -389,18 +388,7 @@ void CCourseDlg::OnContextMenu(int index, int x, int y, int listId) {
             }
         }
     }
-    ShowPopup(items, x, y);
-}
-
-void CCourseDlg::ShowPopup(const std::vector<ui::MenuItemDesc>& items, int x, int y) {
-    if (m_popup) m_popup->close();
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("popupMenu"));
-    ui::FillMenu(menu, items, this);
-    m_popup = menu;
-    // Not modal: the chosen entry arrives through OnCommand.
-    menu->popup(QPoint(x, y));
+    m_popup.Show(this, this, items, x, y);
 }
 
 void CCourseDlg::OnEditDone(void* item, int editorId) {

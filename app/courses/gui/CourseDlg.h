@@ -4,11 +4,10 @@
 // when the dialog is cancelled. Everything else stays in the dialog until OK saves it as one write.
 #pragma once
 
-#include <QPointer>
-
 #include "controls/BaseDlg.h"
 #include "controls/IEditorListener.h"
 #include "controls/IListListener.h"
+#include "controls/ListPopup.h"
 #include "courses/CourseEdit.h"
 
 class CMeetingTimeEditor;
@@ -79,7 +78,7 @@ class CCourseDlg : public CBaseDlg, public IListListener, public IEditorListener
     // The page shown, 0 to 3.
     int GetPage() const { return m_page; }
     // The context menu last opened; null once it is gone.
-    QMenu* GetPopupMenu() const { return m_popup; }
+    QMenu* GetPopupMenu() const { return m_popup.Get(); }
 
   protected:
     BOOL OnInitDialog() override;
@@ -100,7 +99,6 @@ class CCourseDlg : public CBaseDlg, public IListListener, public IEditorListener
     void FillBuildings();
     void ReadControls();
     void StartEdit(int command);
-    void ShowPopup(const std::vector<ui::MenuItemDesc>& items, int x, int y);
     void OpenNotes();
     void RefuseName(unsigned stringID);
 
@@ -122,5 +120,5 @@ class CCourseDlg : public CBaseDlg, public IListListener, public IEditorListener
     QWidget* m_locationLabels[3] = {};  // room, building, web site
     CTextbookEditor* m_bookEditor = nullptr;
     CMeetingTimeEditor* m_timeEditor = nullptr;
-    QPointer<QMenu> m_popup;
+    CListPopup m_popup;
 };

@@ -155,12 +155,15 @@ TEST_F(CourseworkDlgTest, NewCourseworkForTheChosenCourseExistsFromOpeningAndKee
     EXPECT_EQ(Stored(created), "Lab report -1/-1 w0 c0 course" + std::to_string(chemistry));
 }
 
-TEST_F(CourseworkDlgTest, DISABLED_NewCourseworkWithoutCourseAsksForOneInThePickList) {
+TEST_F(CourseworkDlgTest, NewCourseworkWithoutCourseAsksForOneInThePickList) {
     std::vector<std::string> offered;
     WhenModal<CPickListDlg>([&](CPickListDlg& pick) {
         for (const NameItem& item : pick.GetList().Items()) offered.push_back(item.Text.ToUtf8());
         EXPECT_EQ(pick.GetTitle(), LoadResString(kIdsChooseCourse));
-        QTest::mouseDClick(&pick.GetList(), Qt::LeftButton, {}, QPoint(20, 30));  // the second row
+        // A double tap: the press selects the second row, the double click opens it.
+        const QPoint second = pick.GetList().GetRowRect(1).center();
+        QTest::mouseClick(&pick.GetList(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(&pick.GetList(), Qt::LeftButton, {}, second);
         WhenModal<CCourseworkDlg>([](CCourseworkDlg& dialog) {
             Type(dialog, CCourseworkDlg::kIdName, "Titration");
             Ok(dialog);
@@ -255,7 +258,7 @@ TEST_F(CourseworkDlgTest, TabsSwitchBetweenFieldsAndDetails) {
     EXPECT_EQ(saved.Details, CString(u"Chapters 1-3"));
 }
 
-TEST_F(CourseworkDlgTest, DISABLED_LeavingScoreAndPossibleSetsTheSliderTo100) {
+TEST_F(CourseworkDlgTest, LeavingScoreAndPossibleSetsTheSliderTo100) {
     const DWORD lab = apptest::AddCoursework(biology, labs, -1.0, -1.0);
     CCourseworkDlg dialog(lab, biology);
     Open(dialog);
@@ -272,8 +275,9 @@ TEST_F(CourseworkDlgTest, DISABLED_LeavingScoreAndPossibleSetsTheSliderTo100) {
     Control<QWidget>(dialog, CCourseworkDlg::kIdName)->setFocus();
     QTRY_COMPARE(slider->value(), 100);
     EXPECT_EQ(Control<CColorLabel>(dialog, CCourseworkDlg::kIdPercent)->GetText(), CString(u"100%"));
+    Type(dialog, CCourseworkDlg::kIdName, "Lab 1");  // a coursework without a name is not saved
     OkAndWait(dialog);
-    EXPECT_EQ(Stored(lab), " 7/9 w0 c100 course" + std::to_string(biology));
+    EXPECT_EQ(Stored(lab), "Lab 1 7/9 w0 c100 course" + std::to_string(biology));
 }
 
 TEST_F(CourseworkDlgTest, ClearingTheScoreStoresNoneAndRecomputes) {

@@ -1,7 +1,6 @@
 #include "grades/gui/GradingDlg.h"
 
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QTabBar>
 
@@ -308,18 +307,7 @@ void CGradingDlg::OnContextMenu(int index, int x, int y, int listId) {
             if (index != count - 1) add(kCmdTypeDown, kIdsMoveDown);
         }
     }
-    ShowPopup(items, x, y);
-}
-
-void CGradingDlg::ShowPopup(const std::vector<ui::MenuItemDesc>& items, int x, int y) {
-    if (m_popup) m_popup->close();
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("popupMenu"));
-    ui::FillMenu(menu, items, this);
-    m_popup = menu;
-    // Not modal: the chosen entry arrives through OnCommand.
-    menu->popup(QPoint(x, y));
+    m_popup.Show(this, this, items, x, y);
 }
 
 void CGradingDlg::OnEditDone(void* item, int editorId) {

@@ -3,13 +3,12 @@
 // until OK saves it as one write; the caller recomputes the course grade afterwards.
 #pragma once
 
-#include <QPointer>
-
 #include "controls/BaseDlg.h"
 #include "controls/ColorLabel.h"
 #include "controls/IEditorListener.h"
 #include "controls/IListListener.h"
 #include "controls/InlineEditor.h"
+#include "controls/ListPopup.h"
 #include "controls/NumericEdit.h"
 #include "controls/OwnerDrawList.h"
 #include "grades/GradingPolicyEdit.h"
@@ -117,7 +116,7 @@ class CGradingDlg : public CBaseDlg, public IListListener, public IEditorListene
     CCwTypeEditor* GetTypeEditor() const { return m_typeEditor; }
     CValueEditor* GetCutoffEditor() const { return m_cutoffEditor; }
     int GetPage() const { return m_page; }
-    QMenu* GetPopupMenu() const { return m_popup; }
+    QMenu* GetPopupMenu() const { return m_popup.Get(); }
 
   protected:
     BOOL OnInitDialog() override;
@@ -128,7 +127,6 @@ class CGradingDlg : public CBaseDlg, public IListListener, public IEditorListene
   private:
     void ShowPage(int page);
     void LoadControls();
-    void ShowPopup(const std::vector<ui::MenuItemDesc>& items, int x, int y);
     void StartTypeEdit(bool adding);
     void StartCutoffEdit();
 
@@ -144,5 +142,5 @@ class CGradingDlg : public CBaseDlg, public IListListener, public IEditorListene
     CNotifyButton* m_weighting[3] = {};  // buttons 35, 36, 37: weighting 0, 1, 2
     CCwTypeEditor* m_typeEditor = nullptr;
     CValueEditor* m_cutoffEditor = nullptr;
-    QPointer<QMenu> m_popup;
+    CListPopup m_popup;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CommandBar.h"
+#include "ControlId.h"
 #include "QtTestApp.h"
 #include "TermwiseData.h"
 #include "UiMessageBox.h"
@@ -123,6 +124,9 @@ class GradingDlgTest : public AppTest, public termwise_testing::WithQtApp {
         edit->clear();
         QTest::keyClicks(edit, QString::fromUtf8(text));
     }
+    QTabBar* Tabs() const {
+        return qobject_cast<QTabBar*>(ui::FindControl(dialog.get(), CGradingDlg::kIdTabs));
+    }
     void EditorOk(QWidget* editor) {
         QTest::mouseClick(editor->findChild<QWidget*>(QStringLiteral("editorOk")), Qt::LeftButton);
     }
@@ -131,9 +135,10 @@ class GradingDlgTest : public AppTest, public termwise_testing::WithQtApp {
     DWORD course = 0, tests = 0, homework = 0;
 };
 
-TEST_F(GradingDlgTest, DISABLED_TypesReorderedAddedDeletedCutoffClearedAndWeightingChanged) {
+TEST_F(GradingDlgTest, TypesReorderedAddedDeletedCutoffClearedAndWeightingChanged) {
     const DWORD work = apptest::AddCoursework(course, tests, 5, 10);
     CGradingDlg& dlg = Open();
+    ASSERT_NE(Tabs(), nullptr);
     EXPECT_EQ(dlg.GetTitle(), LoadResString(kIdsGradingPolicy));
     CCwTypeList* types = dlg.GetTypeList();
     ASSERT_EQ(types->Items().size(), 2u);
@@ -149,7 +154,7 @@ TEST_F(GradingDlgTest, DISABLED_TypesReorderedAddedDeletedCutoffClearedAndWeight
     MenuOf(types, 0);
     Choose(CGradingDlg::kCmdNewType);
     ASSERT_TRUE(WaitFor([&] { return dlg.GetTypeEditor()->isVisible(); }));
-    EXPECT_FALSE(dlg.findChild<QTabBar*>(QStringLiteral("tabs"))->isEnabled());
+    EXPECT_FALSE(Tabs()->isEnabled());
     Fill("typeName", "Labs");
     Fill("typeDrops", "2");
     Fill("typeWeight", "15.5");
@@ -161,17 +166,19 @@ TEST_F(GradingDlgTest, DISABLED_TypesReorderedAddedDeletedCutoffClearedAndWeight
     dlg.OnCommand(CGradingDlg::kCmdRemoveType);
     ASSERT_EQ(types->Items().size(), 2u);
 
-    dlg.findChild<QTabBar*>(QStringLiteral("tabs"))->setCurrentIndex(1);
+    Tabs()->setCurrentIndex(1);
     EXPECT_EQ(dlg.GetPage(), 1);
     CValueList* cutoffs = dlg.GetCutoffList();
     ASSERT_EQ(cutoffs->Rows().size(), 12u);
+    // A double tap: the press selects the row, the double click opens it.
+    QTest::mouseClick(cutoffs, Qt::LeftButton, {}, cutoffs->GetRowRect(0).center());
     QTest::mouseDClick(cutoffs, Qt::LeftButton, {}, cutoffs->GetRowRect(0).center());
     ASSERT_TRUE(WaitFor([&] { return dlg.GetCutoffEditor()->isVisible(); }));
     dlg.GetCutoffEditor()->GetNumberEdit().clear();
     EditorOk(dlg.GetCutoffEditor());
     EXPECT_EQ(cutoffs->Rows()[0].value, -1.0);
 
-    dlg.findChild<QTabBar*>(QStringLiteral("tabs"))->setCurrentIndex(2);
+    Tabs()->setCurrentIndex(2);
     QTest::mouseClick(dlg.findChild<CNotifyButton*>(QStringLiteral("byCoursework")), Qt::LeftButton);
     EXPECT_EQ(Finish(CBaseDlg::kIdOk), CBaseDlg::kIdOk);
 

@@ -49,12 +49,17 @@ class InstitutionDlgTest : public AppTest, public termwise_testing::WithQtApp {
         Scales(dialog)->SetCurSel(index);
         dialog.OnComboSelChange(index, CInstitutionDlg::kIdScale);
     }
+    // The course's minimum percentages by grade index (-1 for an index without a record). The table's
+    // only sort order is by course, so it is walked by record identifier and placed by grade.
     std::vector<double> Cutoffs() const {
         std::vector<double> out;
         CGradingPolicyGradeTable cutoffs;
-        cutoffs.Open(CGradingPolicyGradeTable::kPropGrade);
-        for (BOOL more = cutoffs.MoveFirst(); more; more = cutoffs.MoveNext())
-            if (cutoffs.GetCourseID() == course) out.push_back(cutoffs.GetMinimumPercent());
+        EXPECT_TRUE(cutoffs.Open());
+        for (BOOL more = cutoffs.MoveFirst(); more; more = cutoffs.MoveNext()) {
+            if (cutoffs.GetCourseID() != course) continue;
+            if (out.size() <= cutoffs.GetGrade()) out.resize(cutoffs.GetGrade() + 1u, -1.0);
+            out[cutoffs.GetGrade()] = cutoffs.GetMinimumPercent();
+        }
         return out;
     }
     fs::path file;
@@ -73,7 +78,7 @@ TEST_F(InstitutionDlgTest, OffersStoredFileAndEmptyScales) {
     EXPECT_EQ(dialog.GetList()->Rows()[0].text, CString("A+"));
 }
 
-TEST_F(InstitutionDlgTest, DISABLED_FileScaleOfSameSizeKeepsCutoffs) {
+TEST_F(InstitutionDlgTest, FileScaleOfSameSizeKeepsCutoffs) {
     CInstitutionDlg dialog(nullptr, file);
     Open(dialog);
     Choose(dialog, 1);
@@ -87,7 +92,7 @@ TEST_F(InstitutionDlgTest, DISABLED_FileScaleOfSameSizeKeepsCutoffs) {
     EXPECT_EQ(rows.GetGradeName(), CString("Top A"));
 }
 
-TEST_F(InstitutionDlgTest, DISABLED_FileScaleOfOtherSizeRebuildsCutoffs) {
+TEST_F(InstitutionDlgTest, FileScaleOfOtherSizeRebuildsCutoffs) {
     CInstitutionDlg dialog(nullptr, file);
     Open(dialog);
     Choose(dialog, 2);
@@ -99,7 +104,7 @@ TEST_F(InstitutionDlgTest, DISABLED_FileScaleOfOtherSizeRebuildsCutoffs) {
     EXPECT_EQ(CInstitutionTable::GetGradeNameFromGrade(1), CString("B"));
 }
 
-TEST_F(InstitutionDlgTest, DISABLED_EmptyScaleBuiltWithTheGradeEditor) {
+TEST_F(InstitutionDlgTest, EmptyScaleBuiltWithTheGradeEditor) {
     CInstitutionDlg dialog(nullptr, file);
     Open(dialog);
     Choose(dialog, 3);

@@ -542,6 +542,9 @@ void CMainView::OnCommand(int id) {
 
 void CMainView::OnUpdateCommand(ui::CmdUI& cmdUI) {
     const int id = cmdUI.GetID();
+    // Every command the view carries out is active whenever a menu offers it, unless a rule below
+    // says otherwise; an item disabled before is enabled again.
+    if (HandlesCommand(id)) cmdUI.Enable(true);
     switch (id) {
         case kCmdWhatIf:
             cmdUI.Enable(g_appState->GetCurrentSemesterID() == 0);

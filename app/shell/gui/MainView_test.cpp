@@ -244,7 +244,7 @@ TEST_F(MainViewTest, HeaderRowDoubleTapChoosesTheCourse) {
     EXPECT_EQ(view->GetMenuBarId(), CMainView::kMenuOneCourse);
 }
 
-TEST_F(MainViewTest, DISABLED_CourseworkRowDoubleTapOpensItsDialogAndRefreshesAfterOk) {
+TEST_F(MainViewTest, CourseworkRowDoubleTapOpensItsDialogAndRefreshesAfterOk) {
     MakeView();
     DWORD opened = 0;
     termwise_testing::WhenModal<CCourseworkDlg>([&](CCourseworkDlg& dialog) {
@@ -253,6 +253,8 @@ TEST_F(MainViewTest, DISABLED_CourseworkRowDoubleTapOpensItsDialogAndRefreshesAf
         name->setText(QStringLiteral("Final exam"));
         dialog.GetCommandBar()->FindButton(CBaseDlg::kIdOk)->trigger();
     });
+    // A double tap: the press selects the row, the double click opens it.
+    QTest::mouseClick(view->GetList(), Qt::LeftButton, {}, RowPoint(RowIndex("Exam")));
     QTest::mouseDClick(view->GetList(), Qt::LeftButton, {}, RowPoint(RowIndex("Exam")));
     EXPECT_EQ(opened, exam);
     EXPECT_EQ(RowsText(), "[Calc] HW Final exam");
@@ -506,7 +508,7 @@ TEST_F(MainViewTest, ShadesRestartUnderEachHeader) {
     EXPECT_EQ(shadeAt(0), QColor(Qt::white));
 }
 
-TEST_F(MainViewTest, DISABLED_FrameHostsTheViewRoutesItsCommandsAndSwapsMenuBars) {
+TEST_F(MainViewTest, FrameHostsTheViewRoutesItsCommandsAndSwapsMenuBars) {
     CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(CMainFrame::kIdFrame));
     auto* hosted = dynamic_cast<CMainView*>(frame.GetView());
@@ -520,11 +522,13 @@ TEST_F(MainViewTest, DISABLED_FrameHostsTheViewRoutesItsCommandsAndSwapsMenuBars
     EXPECT_NE(ui::FindCommandAction(commandBar, CMainView::kCmdEditCourse), nullptr);
     EXPECT_EQ(hosted->GetMenuBarId(), CMainView::kMenuOneCourse);
 
+    // The frame hands the view's commands to the view, which enables each command it offers.
     ui::CmdUI newCourse(CMainView::kCmdNewCourse);
     frame.OnUpdateCommand(newCourse);
     QAction action;
+    action.setEnabled(false);
     newCourse.ApplyTo(&action);
-    EXPECT_FALSE(action.isEnabled());
+    EXPECT_TRUE(action.isEnabled());
     frame.OnCommand(CMainView::kCmdWhatIf);
     EXPECT_TRUE(CWhatIfState::Instance().IsActive());
     EXPECT_TRUE(ui::FindControl(hosted, CMainView::kIdBanner)->isVisibleTo(hosted));

@@ -1,5 +1,5 @@
 // Start-up and shut-down of the program: the application object's start and exit steps, the menu bar
-// of the current course, commands nobody offers yet, help and About, the splash, and the real program
+// of the current course, which commands are enabled, help and About, the splash, and the real program
 // closed by its title from another process.
 #include <QAction>
 #include <QLabel>
@@ -103,16 +103,49 @@ INSTANTIATE_TEST_SUITE_P(Courses, StartMenu,
                          ::testing::Values(MenuCase{false, 32842, 32807}, MenuCase{true, 32807, 0}),
                          [](const auto& info) { return info.param.courseChosen ? "Menu148" : "Menu128"; });
 
-TEST_F(TermwiseAppTest, DISABLED_OnlyCommandsWithAScreenAreEnabled) {
-    ASSERT_TRUE(m_app.InitInstance());
-    EXPECT_TRUE(Enabled(CMainFrame::kIdHelp));
-    EXPECT_TRUE(Enabled(CTermwiseApp::kIdAppAbout));
-    for (int id : {32806, 32798, 32802, 40015, 32846, 40014}) EXPECT_FALSE(Enabled(id)) << id;
-    // What-if mode needs no screen of its own: the main view switches it.
-    EXPECT_TRUE(Enabled(40006));
-    m_app.GetMainFrame()->GetCommandBar()->UpdateButtons();
-    EXPECT_FALSE(m_app.GetMainFrame()->GetCommandBar()->FindButton(32806)->isEnabled());
+// Every command of the menu bar the program starts with, submenus included, in menu order.
+std::vector<int> CommandsOf(const QMenuBar* bar) {
+    std::vector<int> ids;
+    std::vector<const QMenu*> menus;
+    for (QAction* top : bar->actions())
+        if (top->menu()) menus.push_back(top->menu());
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        for (QAction* action : menus[i]->actions()) {
+            if (action->menu()) menus.push_back(action->menu());
+            if (const int id = ui::CommandIdOf(action)) ids.push_back(id);
+        }
+    }
+    return ids;
 }
+
+// Each command a menu bar offers has its screen or action, so it is enabled; only grade prediction and
+// what-if mode wait while an archived semester is viewed.
+class OfferedCommands : public TermwiseAppTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OfferedCommands, AreEnabledButPredictionAndWhatIfInAnArchivedSemester) {
+    SelectCourse(GetParam() ? apptest::AddCourse("Biology") : kNoCourse);
+    ASSERT_TRUE(m_app.InitInstance());
+    ui::CommandBar* bar = m_app.GetMainFrame()->GetCommandBar();
+    const std::vector<int> ids = CommandsOf(bar->GetMenuBar());
+    ASSERT_EQ(ids.size(), GetParam() ? 19u : 14u);
+    for (const int id : ids) EXPECT_TRUE(Enabled(id)) << id;
+    bar->UpdateButtons();
+    for (const int id : {32806, 32798, 32846}) {
+        ASSERT_NE(bar->FindButton(id), nullptr) << id;
+        EXPECT_TRUE(bar->FindButton(id)->isEnabled()) << id;
+    }
+
+    g_appState->SetCurrentSemesterID(7);
+    ASSERT_TRUE(g_appState->UpdateRecord());
+    for (const int id : ids) EXPECT_EQ(Enabled(id), id != 40002 && id != 40006) << id;
+    g_appState->SetCurrentSemesterID(0);
+    ASSERT_TRUE(g_appState->UpdateRecord());
+    EXPECT_TRUE(Enabled(40002));
+    EXPECT_TRUE(Enabled(40006));
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, OfferedCommands, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Menu148" : "Menu128"; });
 
 TEST_F(TermwiseAppTest, HelpCommandOpensMainContents) {
     ASSERT_TRUE(m_app.InitInstance());

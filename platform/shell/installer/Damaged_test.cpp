@@ -249,10 +249,6 @@ class DamagedInput : public testing::TestWithParam<Case> {};
 
 TEST_P(DamagedInput, EndsInTimeSaysWhyFailsAndChangesNoUserFile) {
     const Case& c = GetParam();
-    // Not yet passing after the merge with the installer hooks; kept visible as skipped, to be mended.
-    if (std::string(c.name) == "CopyFailsOnAFolderInTheWay" ||
-        std::string(c.name) == "RemoveWithDatabasePathAtAnotherProgramsFile")
-        GTEST_SKIP() << "known failure since the installer hooks joined the package";
     termwise_testing::ScopedTestRoot outside;
     termwise_testing::ScopedTestRoot root;
     Env e;

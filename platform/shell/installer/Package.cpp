@@ -322,6 +322,25 @@ bool CloseRunningProgram(std::string* error) {
     return false;
 }
 
+// Asks each self-registering library whether its unregistration can go ahead, before the removal
+// changes anything; a library without "DllCanUnregisterServer" has nothing to refuse. False with
+// *error when one refuses (it has said why through its own message).
+bool SelfRegisteringLibrariesAgree(const fs::path& target, const PackageDescription& package,
+                                   std::string* error) {
+    for (const auto& lib : package.selfRegistering) {
+        module::Handle handle = module::Load((target / lib).string());
+        int result = 0;
+        const bool asked = handle && CallExport<DllRegisterFn>(handle, "DllCanUnregisterServer", &result);
+        module::Free(handle);
+        if (asked && result != 0) {
+            *error = lib + " refused its unregistration (result " + std::to_string(result) +
+                     "); nothing was changed";
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Counts {
     std::uint32_t dirs = 0, files = 0, keys = 0, values = 0;
 };
@@ -399,15 +418,11 @@ InstallResult Install(const fs::path& folder, bool onlyIfChanged, std::string* e
     }
 
     if (!CloseRunningProgram(error)) return InstallResult::kFailed;
-    // The package's keys are made before anything else, so that a registry another process keeps
-    // locked (or one that cannot be written) is found before any file changes.
-    for (const auto& entry : package.registry) {
-        registry::Key key;
-        auto hive = entry.localMachine ? registry::Hive::kLocalMachine : registry::Hive::kCurrentUser;
-        if (!registry::CreateKey(hive, CString::FromUtf8(entry.key), &key)) {
-            *error = "cannot write the registry key " + entry.key + ": " + registry::DescribeLastStatus();
-            return InstallResult::kFailed;
-        }
+    // A registry another process keeps locked, or one that cannot be written, is found before any file
+    // changes; the check itself writes nothing, so a refused installation leaves the registry as it was.
+    if (!package.registry.empty() && !registry::CheckWritable()) {
+        *error = "cannot write the registry: " + registry::DescribeLastStatus();
+        return InstallResult::kFailed;
     }
 
     const fs::path target = device::InstallFolder();
@@ -496,6 +511,7 @@ bool Remove(std::string* error) {
     }
     const CString targetText(target.string());
     if (!CloseRunningProgram(error)) return false;
+    if (!SelfRegisteringLibrariesAgree(target, package, error)) return false;
 
     // Kept loaded past the removal of its file: Uninstall_Exit runs after the files are gone.
     module::Handle setup = nullptr;
@@ -517,6 +533,13 @@ bool Remove(std::string* error) {
         if (result != 0)
             failures.push_back(lib + " could not unregister itself (result " + std::to_string(result) + ")");
         module::Free(handle);
+    }
+    // What a library could not unregister (its data) still needs the program: the files and registry
+    // values stay, so the program goes on working and the removal can be run again.
+    if (!failures.empty()) {
+        module::Free(setup);
+        *error = "the removal stopped: " + failures.front() + "; the program's files were kept";
+        return false;
     }
     std::error_code ec;
     auto removeFile = [&](const fs::path& path) {

@@ -27,7 +27,9 @@
 // the registry values, DllRegisterServer of each self-registering library, the icons and launcher
 // entries (DesktopEntries.h), Install_Exit. Installing over an installed package replaces the files and
 // keeps the database. Remove is the reverse: Uninstall_Init, DllUnregisterServer, delete the files, the
-// registry values, the icons and the launcher entries, Uninstall_Exit.
+// registry values, the icons and the launcher entries, Uninstall_Exit; before any of it, each
+// self-registering library that exports "DllCanUnregisterServer" is asked whether its unregistration
+// can go ahead (0: yes), so a refusal changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -77,9 +79,10 @@ enum class InstallResult { kInstalled, kUpToDate, kFailed };
 InstallResult Install(const std::filesystem::path& folder, bool onlyIfChanged, std::string* error);
 
 // Removes the installed package; files already gone (the upgrade library deletes itself after its one
-// run) are passed over. False with *error when no package is installed, or when a file, a registry
-// value or a self-unregistration failed (the first failure is named; the installed description stays,
-// so the removal can be run again).
+// run) are passed over. False with *error when no package is installed, when a self-registering library
+// refuses beforehand (nothing is changed), when a self-unregistration fails (the files, the registry
+// values and the installed description stay), or when a file or a registry value could not be removed
+// (the first failure is named; the installed description stays, so the removal can be run again).
 bool Remove(std::string* error);
 
 }  // namespace installer

@@ -119,13 +119,38 @@ TEST_F(InstallerTest, RemoveIsTheReverse) {
     fs::remove(device::Root() / "calls.txt");
     fs::remove(device::InstallFolder() / "help.htm");  // a file that removed itself after installation
     ASSERT_TRUE(installer::Remove(&m_error)) << m_error;
-    EXPECT_EQ(Calls(), "Uninstall_Init\nDllUnregisterServer\nUninstall_Exit\n");
+    EXPECT_EQ(Calls(), "DllCanUnregisterServer\nUninstall_Init\nDllUnregisterServer\nUninstall_Exit\n");
     EXPECT_FALSE(fs::exists(device::InstallFolder()));
     EXPECT_EQ(RegString(registry::Hive::kCurrentUser, u"Software\\Termwise", u"InstallPath"), "<none>");
     EXPECT_FALSE(registry::KeyExists(registry::Hive::kCurrentUser, u"Software\\Termwise"));
 
     EXPECT_FALSE(installer::Remove(&m_error));  // nothing left to remove
     EXPECT_NE(m_error.find("no installed package"), std::string::npos);
+}
+
+// A library that refuses beforehand stops the removal before anything changes; one whose
+// unregistration fails stops it before the files and registry values go, so the program still works.
+TEST_F(InstallerTest, RemoveStopsWhenALibraryRefusesOrFailsToUnregister) {
+    ASSERT_EQ(Install(), installer::InstallResult::kInstalled) << m_error;
+    const std::string registryBefore = ReadFile(device::RegistryFile());
+    WriteFile(device::Root() / "refuse.txt", "");
+    fs::remove(device::Root() / "calls.txt");
+    EXPECT_FALSE(installer::Remove(&m_error));
+    EXPECT_NE(m_error.find("libselfreg.so refused"), std::string::npos) << m_error;
+    EXPECT_EQ(Calls(), "DllCanUnregisterServer\n");
+    EXPECT_EQ(ReadFile(device::RegistryFile()), registryBefore);
+
+    fs::rename(device::Root() / "refuse.txt", device::Root() / "fail.txt");
+    fs::remove(device::Root() / "calls.txt");
+    EXPECT_FALSE(installer::Remove(&m_error));
+    EXPECT_NE(m_error.find("libselfreg.so could not unregister"), std::string::npos) << m_error;
+    EXPECT_EQ(Calls(), "DllCanUnregisterServer\nUninstall_Init\nDllUnregisterServer\n");
+    EXPECT_TRUE(fs::exists(device::InstallFolder() / "help.htm"));
+    EXPECT_EQ(ReadFile(device::RegistryFile()), registryBefore);
+
+    fs::remove(device::Root() / "fail.txt");
+    EXPECT_TRUE(installer::Remove(&m_error)) << m_error;
+    EXPECT_FALSE(fs::exists(device::InstallFolder()));
 }
 
 struct BrokenPackage {

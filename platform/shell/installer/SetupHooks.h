@@ -12,6 +12,7 @@ using InstallExitFn = int (*)(void* parentWindow, const char16_t* installDir, st
                               std::uint32_t failedRegValues, std::uint32_t failedShortcuts);
 using UninstallInitFn = int (*)(void* parentWindow, const char16_t* installDir);
 using UninstallExitFn = int (*)(void* parentWindow);
-// Self-registration of a library of the package: 0 on success.
+// Self-registration of a library of the package: 0 on success. The same form serves the optional
+// "DllCanUnregisterServer": 0 when the library's unregistration can go ahead.
 using DllRegisterFn = int (*)();
 }

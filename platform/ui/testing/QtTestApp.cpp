@@ -1,10 +1,11 @@
 #include "QtTestApp.h"
 
-#include <gtest/gtest.h>
-
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -14,41 +15,38 @@ namespace {
 
 class QtAppEnvironment : public testing::Environment {
   public:
-    void TearDown() override {
-        m_guard.reset();
-        m_app.reset();
-    }
+    void TearDown() override { m_app.reset(); }
     std::unique_ptr<QApplication> m_app;
-    std::unique_ptr<QTimer> m_guard;
 };
 
-// A modal window no test answers would wait for ever: one that stays up this long fails the test
-// and is closed, so the program goes on to the next test.
-constexpr int kModalLimitMs = 60000;
-constexpr int kModalLookMs = 250;
+// A modal window nobody answers (a message box a test did not expect, a dialog a step missed) would
+// keep its event loop, and so the test, running for ever. One left open this long fails the test and
+// is closed, so the test goes on to its end.
+int g_modalLimitMs = 60000;
 
-void WatchModalWindows(QtAppEnvironment& environment) {
-    environment.m_guard = std::make_unique<QTimer>();
+void WatchModalWindows(QApplication& app) {
+    auto* timer = new QTimer(&app);
+    auto watched = std::make_shared<QPointer<QWidget>>();
     auto since = std::make_shared<QElapsedTimer>();
-    auto seen = std::make_shared<QPointer<QWidget>>();
-    QObject::connect(environment.m_guard.get(), &QTimer::timeout, [since, seen] {
+    QObject::connect(timer, &QTimer::timeout, [watched, since] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal != seen->data()) {
-            *seen = modal;
+        if (modal != *watched) {
+            *watched = modal;
             since->start();
             return;
         }
-        if (!modal || since->elapsed() < kModalLimitMs) return;
-        ADD_FAILURE() << "a modal window waited " << kModalLimitMs / 1000
-                      << " s for an answer no test gave: " << modal->metaObject()->className() << " \""
-                      << modal->windowTitle().toStdString() << "\"";
-        *seen = nullptr;
+        if (!modal || since->elapsed() < g_modalLimitMs) return;
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        ADD_FAILURE() << "a modal " << modal->metaObject()->className() << " ("
+                      << (box ? box->text() : modal->windowTitle()).toStdString() << ") was left open for "
+                      << g_modalLimitMs << " ms and is closed now";
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
+        *watched = nullptr;
     });
-    environment.m_guard->start(kModalLookMs);
+    timer->start(1000);
 }
 
 }  // namespace
@@ -61,10 +59,16 @@ QApplication& QtApp() {
         static char* argv[] = {name, nullptr};
         environment = new QtAppEnvironment;
         environment->m_app = std::make_unique<QApplication>(argc, argv);
-        WatchModalWindows(*environment);
+        WatchModalWindows(*environment->m_app);
         testing::AddGlobalTestEnvironment(environment);  // gtest owns it
     }
     return *environment->m_app;
+}
+
+int SetModalLimitMs(int limitMs) {
+    const int previous = g_modalLimitMs;
+    g_modalLimitMs = limitMs;
+    return previous;
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {

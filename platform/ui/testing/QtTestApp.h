@@ -12,13 +12,17 @@
 namespace termwise_testing {
 
 // The application; made at the first call (with QT_QPA_PLATFORM from the environment, offscreen under
-// CTest).
+// CTest). A modal window left open for 60 s fails the running test and is closed, so no test hangs.
 QApplication& QtApp();
 
 // A base for fixtures that hold widgets as members: it makes the application before they are built.
 struct WithQtApp {
     WithQtApp() { QtApp(); }
 };
+
+// Sets how long a modal window may stay open before it is closed (60 s at first); returns the old
+// bound. For the test of that bound itself.
+int SetModalLimitMs(int limitMs);
 
 // Processes events until `done` answers true or `timeoutMs` passes; the last answer of `done`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);

@@ -1,14 +1,22 @@
 // A setup and self-registering library for the installer's tests: every entry point appends its name
-// to "calls.txt" in the device root, so a test can read back what was called in which order.
+// to "calls.txt" in the device root, so a test can read back what was called in which order. A file
+// "refuse.txt" in the device root makes DllCanUnregisterServer refuse, "fail.txt" DllUnregisterServer.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
-void Record(const char* call) {
+std::string Root() {
     const char* root = std::getenv("TERMWISE_ROOT");
-    std::ofstream(std::string(root ? root : ".") + "/calls.txt", std::ios::app) << call << "\n";
+    return root ? root : ".";
+}
+void Record(const char* call) {
+    std::ofstream(Root() + "/calls.txt", std::ios::app) << call << "\n";
+}
+int FailsWith(const char* file) {
+    return std::filesystem::exists(Root() + "/" + file) ? 1 : 0;
 }
 }  // namespace
 
@@ -36,8 +44,12 @@ __attribute__((visibility("default"))) int DllRegisterServer() {
     Record("DllRegisterServer");
     return 0;
 }
+__attribute__((visibility("default"))) int DllCanUnregisterServer() {
+    Record("DllCanUnregisterServer");
+    return FailsWith("refuse.txt");
+}
 __attribute__((visibility("default"))) int DllUnregisterServer() {
     Record("DllUnregisterServer");
-    return 0;
+    return FailsWith("fail.txt");
 }
 }
