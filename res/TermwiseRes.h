@@ -15,6 +15,7 @@
 //   Toolbar   128  main window (pictures: BITMAP 128, cells of 16 x 16 on RGB(192,192,192), the
 //                  background colour to leave out when drawing)
 //   Images    IMAGE 101  splash picture, JPEG, 240 x 320
+//             IMAGE@2X 101  the splash picture for scale 2, JPEG, 480 x 640
 //             BITMAP 128 toolbar strip, BMP
 //   Dialogs   135  the common dialog template, empty
 #pragma once

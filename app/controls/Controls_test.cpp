@@ -13,6 +13,8 @@
 #include <map>
 
 #include "QtTestApp.h"
+#include "ResourceLibrary.h"
+#include "common/ProgramResources.h"
 #include "WindowStyles.h"
 
 namespace {
@@ -138,8 +140,13 @@ class CountingModule : public ui::ResourceModule {
         if (type != CString(u"IMAGE") || it == images.end()) return std::nullopt;
         return it->second;
     }
+    std::optional<QByteArray> FindResourceForScale2(unsigned id, const CString& type) const override {
+        auto it = images2x.find(id);
+        if (type != CString(u"IMAGE") || it == images2x.end()) return std::nullopt;
+        return it->second;
+    }
     mutable int lookups = 0;
-    std::map<unsigned, QByteArray> images;
+    std::map<unsigned, QByteArray> images, images2x;
 };
 
 QByteArray MakePng(int width, int height, QColor background, QColor dot) {
@@ -210,5 +217,63 @@ TEST(PictureTest, DrawsStretchedAndWithoutItsBackground) {
     EXPECT_EQ(canvas.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(canvas.pixelColor(2, 2), QColor(Qt::red)) << "stretched to twice its size";
 }
+
+// On a device that enlarges twice, the picture drawn for scale 2 is drawn pixel for pixel at the same
+// size; one of the wrong size is not used.
+TEST(PictureTest, DrawsThePictureForScale2WhereTheDeviceEnlarges) {
+    termwise_testing::QtApp();
+    CountingModule module;
+    module.images[1] = MakePng(3, 3, Qt::blue, Qt::blue);
+    module.images2x[1] = MakePng(6, 6, Qt::blue, Qt::red);  // a dot only the fine picture has
+    module.images[2] = MakePng(3, 3, Qt::blue, Qt::blue);
+    module.images2x[2] = MakePng(5, 5, Qt::blue, Qt::red);
+    CPicture picture;
+    ASSERT_TRUE(picture.LoadFromResource(1, u"IMAGE", &module));
+    EXPECT_EQ(picture.GetWidth(), 3);
+    EXPECT_EQ(picture.GetImageForScale(2.0).size(), QSize(6, 6));
+    EXPECT_EQ(picture.GetImageForScale(2.0).devicePixelRatio(), 2.0);
+    EXPECT_EQ(picture.GetImageForScale(1.0).size(), QSize(3, 3));
+
+    QImage canvas(8, 8, QImage::Format_RGB32);  // 4 x 4 at ratio 2
+    canvas.setDevicePixelRatio(2.0);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    picture.Draw(painter, 0, 0);
+    painter.end();
+    EXPECT_EQ(canvas.pixelColor(3, 3), QColor(Qt::red)) << "the fine picture's dot, not stretched";
+    EXPECT_EQ(canvas.pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(6, 6), QColor(Qt::white)) << "drawn at the picture's own 3 x 3 size";
+
+    ASSERT_TRUE(picture.LoadFromResource(2, u"IMAGE", &module));
+    EXPECT_EQ(picture.GetImageForScale(2.0).size(), QSize(3, 3)) << "5 x 5 is not twice 3 x 3";
+}
+
+struct ProgramPicture {
+    const char* name;
+    unsigned id;
+    bool inResourceLibrary;
+};
+
+class ProgramPictureForScale2 : public testing::TestWithParam<ProgramPicture> {};
+
+// The splash, the title strip, the marker and the icon each come at twice the size for scale 2.
+TEST_P(ProgramPictureForScale2, IsTwiceTheSize) {
+    termwise_testing::QtApp();
+    ASSERT_NE(LoadResourceLibrary(), 0);
+    const ui::ResourceModule* module =
+        GetParam().inResourceLibrary ? &ui::ResourceLibrary::Of(ResourceLibraryHandle()) : nullptr;
+    CPicture picture;
+    ASSERT_TRUE(picture.LoadFromResource(GetParam().id, u"IMAGE", module));
+    const QImage& fine = picture.GetImageForScale(2.0);
+    EXPECT_EQ(fine.size(), QSize(picture.GetWidth(), picture.GetHeight()) * 2);
+    EXPECT_EQ(fine.devicePixelRatio(), 2.0);
+    EXPECT_EQ(fine.deviceIndependentSize(), QSizeF(picture.GetWidth(), picture.GetHeight()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ProgramPictureForScale2,
+    testing::Values(ProgramPicture{"Splash", 101, true}, ProgramPicture{"TitleStrip", 163, false},
+                    ProgramPicture{"Marker", 166, false}, ProgramPicture{"Icon", 128, false}),
+    [](const testing::TestParamInfo<ProgramPicture>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,7 +20,7 @@ BOOL CPicture::LoadFromResource(unsigned id, const CString& type, const ui::Reso
     const ui::ResourceModule* source = &ui::ModuleOrProgram(module);
     if (IsLoaded()) {
         if (source == m_module && id == m_resourceId && type == m_type) return TRUE;
-        m_image = QImage();
+        m_image = m_image2x = QImage();
         m_width = m_height = 0;
     }
     const std::optional<QByteArray> data = source->FindResource(id, type);
@@ -30,6 +30,13 @@ BOOL CPicture::LoadFromResource(unsigned id, const CString& type, const ui::Reso
     m_image = std::move(image);
     m_width = m_image.width();
     m_height = m_image.height();
+    // A picture for scale 2 of any other size would be drawn distorted: then the plain one is drawn.
+    if (const std::optional<QByteArray> data2x = source->FindResourceForScale2(id, type)) {
+        if (m_image2x.loadFromData(*data2x, FormatOf(*data2x)) && m_image2x.size() == m_image.size() * 2)
+            m_image2x.setDevicePixelRatio(2.0);
+        else
+            m_image2x = QImage();
+    }
     m_fileName.Empty();
     m_module = source;
     m_resourceId = id;
@@ -37,20 +44,31 @@ BOOL CPicture::LoadFromResource(unsigned id, const CString& type, const ui::Reso
     return TRUE;
 }
 
+const QImage& CPicture::GetImageForScale(qreal scale) const {
+    return scale > 1.0 && !m_image2x.isNull() ? m_image2x : m_image;
+}
+
+namespace {
+
+qreal ScaleOf(const QPainter& painter) {
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+}  // namespace
+
 void CPicture::Draw(QPainter& painter, int x, int y, int width, int height) const {
     if (!IsLoaded()) return;
-    if (width == -1 && height == -1) {
-        painter.drawImage(QPoint(x, y), m_image);
-        return;
-    }
-    painter.drawImage(QRect(x, y, width, height), m_image);
+    const QRect target(x, y, width == -1 && height == -1 ? m_width : width,
+                       width == -1 && height == -1 ? m_height : height);
+    painter.drawImage(target, GetImageForScale(ScaleOf(painter)));
 }
 
 void CPicture::DrawTransparent(QPainter& painter, int x, int y, int width, int height,
                                COLORREF transparent) const {
     if (!IsLoaded()) return;
-    const QRgb key = transparent == kTopLeftColor ? m_image.pixel(0, 0) : ui::ColorFromRef(transparent).rgb();
-    QImage masked = m_image.convertToFormat(QImage::Format_ARGB32);
+    const QImage& image = GetImageForScale(ScaleOf(painter));
+    const QRgb key = transparent == kTopLeftColor ? image.pixel(0, 0) : ui::ColorFromRef(transparent).rgb();
+    QImage masked = image.convertToFormat(QImage::Format_ARGB32);
     for (int row = 0; row < masked.height(); ++row) {
         auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
         for (int col = 0; col < masked.width(); ++col) {

@@ -1,5 +1,6 @@
 // A decoded picture (JPEG, PNG or any format Qt reads) from a numbered resource, drawn at its natural
-// size, stretched, or with one colour left out.
+// size, stretched, or with one colour left out. Where the module also has the picture drawn for scale
+// 2, that one is drawn on devices that enlarge (device pixel ratio above 1), so nothing is blurred.
 #pragma once
 
 #include <QImage>
@@ -17,8 +18,9 @@ class CPicture {
     static constexpr COLORREF kTopLeftColor = RGB(192, 192, 192);
 
     // Decodes resource `id` of type `type` ("IMAGE") of `module` (null: the program file's own).
-    // TRUE on success; when the same resource of the same module is already held, TRUE at once
-    // without decoding it again. FALSE when the resource is missing or cannot be decoded; the
+    // TRUE on success (the picture for scale 2 is loaded with it when the module has one of exactly
+    // twice the size; otherwise none is kept); when the same resource of the same module is already held,
+    // TRUE at once without decoding it again. FALSE when the resource is missing or cannot be decoded; the
     // picture is then unloaded.
     BOOL LoadFromResource(unsigned id, const CString& type, const ui::ResourceModule* module = nullptr);
 
@@ -26,7 +28,11 @@ class CPicture {
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     const QImage& GetImage() const { return m_image; }
+    // The picture to draw at `scale` device pixels per pixel: the one for scale 2 (twice the size,
+    // device pixel ratio 2) when the scale is above 1 and it was loaded, else GetImage().
+    const QImage& GetImageForScale(qreal scale) const;
 
+    // Both draw the picture for the painter's device pixel ratio (GetImageForScale), at the same size.
     // Draws at (x, y): at natural size when width and height are -1, otherwise stretched to them. An
     // unloaded picture draws nothing.
     void Draw(QPainter& painter, int x, int y, int width = -1, int height = -1) const;
@@ -42,4 +48,5 @@ class CPicture {
     int m_height = 0;
     int m_width = 0;
     QImage m_image;
+    QImage m_image2x;  // null when the module has none
 };

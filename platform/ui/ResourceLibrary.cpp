@@ -69,6 +69,10 @@ std::optional<QByteArray> ResourceLibrary::FindResource(unsigned id, const CStri
     return QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
 }
 
+std::optional<QByteArray> ResourceLibrary::FindResourceForScale2(unsigned id, const CString& type) const {
+    return FindResource(id, type + CString(u"@2X"));
+}
+
 bool ResourceLibrary::LoadMenu(unsigned id, MenuDesc* menu) const {
     const TermwiseResMenu* found = m_menu ? m_menu(id) : nullptr;
     if (!found) return false;

@@ -27,6 +27,8 @@ class ResourceLibrary : public ResourceModule {
 
     // Pictures of the library ("IMAGE", "BITMAP").
     std::optional<QByteArray> FindResource(unsigned id, const CString& type) const override;
+    // The library's type "<type>@2X" ("IMAGE@2X").
+    std::optional<QByteArray> FindResourceForScale2(unsigned id, const CString& type) const override;
 
     // Menu `id`; false (and `menu` untouched) when the library has no such menu.
     bool LoadMenu(unsigned id, MenuDesc* menu) const;

@@ -11,7 +11,15 @@ namespace {
 class QtResources final : public ResourceModule {
   public:
     std::optional<QByteArray> FindResource(unsigned id, const CString& type) const override {
-        QFile file(QStringLiteral(":/%1/%2").arg(ToQString(type)).arg(id));
+        return Read(QStringLiteral(":/%1/%2").arg(ToQString(type)).arg(id));
+    }
+    std::optional<QByteArray> FindResourceForScale2(unsigned id, const CString& type) const override {
+        return Read(QStringLiteral(":/%1/%2@2x").arg(ToQString(type)).arg(id));
+    }
+
+  private:
+    static std::optional<QByteArray> Read(const QString& name) {
+        QFile file(name);
         if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
         return file.readAll();
     }

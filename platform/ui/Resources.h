@@ -15,9 +15,15 @@ class ResourceModule {
     virtual ~ResourceModule() = default;
     // The bytes of resource `id` of type `type` ("IMAGE"); empty when the module has none.
     virtual std::optional<QByteArray> FindResource(unsigned id, const CString& type) const = 0;
+    // The bytes of the same picture drawn for scale 2 (twice as many pixels each way), for screens
+    // that enlarge; empty when the module has none (the default).
+    virtual std::optional<QByteArray> FindResourceForScale2(unsigned id, const CString& type) const {
+        return std::nullopt;
+    }
 };
 
-// The program file's own resources: the Qt resource ":/<type>/<id>" (":/IMAGE/163").
+// The program file's own resources: the Qt resource ":/<type>/<id>" (":/IMAGE/163"), for scale 2 the
+// one named by Qt's convention ":/<type>/<id>@2x".
 const ResourceModule& ProgramResources();
 
 // `module`, or the program file's own resources when it is null (the handheld's module 0).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws the pictures of the resource library and of the program with ImageMagick. Run by hand after
-# changing a drawing; the build uses the committed files and needs no ImageMagick.
+# Draws the pictures of the resource library and of the program with ImageMagick, and those for scale 2
+# from their SVG drawings. Run by hand after changing a drawing; the build uses the committed files and
+# needs no ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")"
 prog=../program
@@ -55,3 +56,11 @@ convert -size 28x24 xc:white -fill 'rgb(20,20,20)' -stroke 'rgb(20,20,20)' \
 # Image 166: the marker of what-if and predicted scores, on white (drawn with white transparent).
 convert -size 12x12 xc:white -fill 'rgb(230,0,0)' -stroke none -draw 'circle 5,5 5,0' \
   -fill white -font DejaVu-Sans-Bold -pointsize 9 -draw "text 3,9 '?'" $strip "$prog/marker.png"
+
+# The same pictures drawn for scale 2 (splash.svg, Termwise.svg, titlestrip.svg, marker.svg beside the
+# pictures above), at twice the size, with the build's SVG renderer (give its path as the first argument).
+render=${1:-../../build/release/bin/TermwiseSvgRender}
+"$render" splash.svg splash@2x.jpg 480 640
+"$render" "$prog/Termwise.svg" "$prog/Termwise@2x.png" 64 64
+"$render" "$prog/titlestrip.svg" "$prog/titlestrip@2x.png" 56 48
+"$render" "$prog/marker.svg" "$prog/marker@2x.png" 24 24

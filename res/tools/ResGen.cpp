@@ -474,9 +474,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--image") {
             value(3);
             Image image{argv[i + 1], ParseNumber("arguments", argv[i + 2]), ReadFile(argv[i + 3])};
-            if (image.type.empty() ||
-                image.type.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
-                Fail("arguments", "image type '" + image.type + "' must be upper-case letters");
+            // "IMAGE@2X": the same picture drawn for scale 2.
+            const std::string letters = image.type.substr(
+                0, image.type.size() > 3 && image.type.ends_with("@2X") ? image.type.size() - 3
+                                                                        : std::string::npos);
+            if (letters.empty() ||
+                letters.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+                Fail("arguments",
+                     "image type '" + image.type + "' must be upper-case letters, optionally then @2X");
             if (image.bytes.empty()) Fail(argv[i + 3], "empty image");
             for (const Image& other : images)
                 if (other.type == image.type && other.id == image.id) Fail("arguments", "image given twice");

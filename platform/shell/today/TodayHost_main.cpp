@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::InstallFontSubstitutes();
+    ui::UseHandheldFaceForApplication();
     ui::WindowRegistry registry;
     // Without the registry the window still shows; only other processes cannot reach it.
     if (!registry.Listen()) std::fprintf(stderr, "Today: other programs cannot reach this window\n");
