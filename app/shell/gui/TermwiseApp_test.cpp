@@ -127,7 +127,7 @@ TEST_P(OfferedCommands, AreEnabledButPredictionAndWhatIfInAnArchivedSemester) {
     ASSERT_TRUE(m_app.InitInstance());
     ui::CommandBar* bar = m_app.GetMainFrame()->GetCommandBar();
     const std::vector<int> ids = CommandsOf(bar->GetMenuBar());
-    ASSERT_EQ(ids.size(), GetParam() ? 19u : 14u);
+    ASSERT_EQ(ids.size(), GetParam() ? 20u : 15u);  // Quit included
     for (const int id : ids) EXPECT_TRUE(Enabled(id)) << id;
     bar->UpdateButtons();
     for (const int id : {32806, 32798, 32846}) {
