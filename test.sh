@@ -23,8 +23,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$termwise_jobs" --timeout 300
 
-# Every fuzz target's seeds ran above as a CTest replay; then a short coverage-guided run of each
-# (TERMWISE_FUZZ_SMOKE=0 skips it).
-if [[ ${TERMWISE_FUZZ_SMOKE:-1} == 1 ]]; then
+# Every fuzz target ran above as a CTest replay of its seeds, cut and changed. The coverage-guided
+# libFuzzer run needs its own clang build (about ten minutes here), so it runs on request:
+# TERMWISE_FUZZ_SMOKE=1 ./test.sh, or scripts/fuzz.sh <target> <seconds>.
+if [[ ${TERMWISE_FUZZ_SMOKE:-0} == 1 ]]; then
   scripts/fuzz-smoke.sh
 fi
