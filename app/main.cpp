@@ -3,8 +3,11 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <future>
+#include <system_error>
 
 #include "DatabaseCheck.h"
+#include "StartupPreload.h"
 #include "UiMessageBox.h"
 #include "common/AppState.h"
 #include "grades/WhatIfState.h"
@@ -13,12 +16,24 @@
 #include "shell/gui/WindowScale.h"
 
 int main(int argc, char** argv) {
+    // Runs beside everything up to the first text on screen.
+    ui::StartPreload();
     // The handheld's screen, enlarged to suit this one: Qt reads the scale as the application is made.
     ApplyWindowScale(argc, argv);
+    // The database check reads the registry and the database file, nothing of Qt's: it runs while Qt
+    // starts (here, or at once below when no thread can be had).
+    CString problem;
+    std::future<DatabaseState> check;
+    try {
+        check = std::async(std::launch::async, [&problem] { return CheckDatabase(&problem); });
+    } catch (const std::system_error&) {
+    }
     QApplication qtApp(argc, argv);
+    ui::PreloadForApplication();
     // A database that cannot be used (or is not there) is named once, and the program ends before
     // anything could write to it or show an empty semester as if the student's data were gone.
-    if (CString problem; CheckDatabase(&problem) != DatabaseState::kUsable) {
+    if ((check.valid() ? check.get() : CheckDatabase(&problem)) != DatabaseState::kUsable) {
+        ui::WaitForFontConfiguration();
         std::fprintf(stderr, "Termwise: %s\n", problem.ToUtf8().c_str());
         ui::MessageBox::Show(nullptr, problem, CString(u"Termwise"), kMbOk | kMbIconExclamation);
         return 1;

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libsqlite3-dev sqlite3 libicu-dev libfmt-dev libical-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core fontconfig
+  fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
   xvfb xauth
   desktop-file-utils
 )

@@ -244,8 +244,16 @@ TEST(PictureTest, DrawsThePictureForScale2WhereTheDeviceEnlarges) {
     EXPECT_EQ(canvas.pixelColor(2, 2), QColor(Qt::blue));
     EXPECT_EQ(canvas.pixelColor(6, 6), QColor(Qt::white)) << "drawn at the picture's own 3 x 3 size";
 
-    ASSERT_TRUE(picture.LoadFromResource(2, u"IMAGE", &module));
-    EXPECT_EQ(picture.GetImageForScale(2.0).size(), QSize(3, 3)) << "5 x 5 is not twice 3 x 3";
+    // A copy of the wrong size, or one that does not decode, leaves the plain picture, also when asked
+    // again.
+    module.images[3] = MakePng(3, 3, Qt::blue, Qt::blue);
+    module.images2x[3] = QByteArray("\x89PNG, but cut off");
+    for (unsigned id : {2u, 3u}) {
+        ASSERT_TRUE(picture.LoadFromResource(id, u"IMAGE", &module));
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(picture.GetImageForScale(2.0).size(), QSize(3, 3))
+                << "resource " << id << ", ask " << ask;
+    }
 }
 
 struct ProgramPicture {

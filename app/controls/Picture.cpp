@@ -2,41 +2,22 @@
 
 #include <QPainter>
 
-namespace {
-
-// The format named by the data's first bytes, so that Qt loads only that format's reader instead of
-// asking every image plugin whether it can read the data; null lets Qt find out.
-const char* FormatOf(const QByteArray& data) {
-    if (data.startsWith("\x89PNG")) return "PNG";
-    if (data.startsWith("\xFF\xD8\xFF")) return "JPEG";
-    if (data.startsWith("BM")) return "BMP";
-    if (data.startsWith("GIF8")) return "GIF";
-    return nullptr;
-}
-
-}  // namespace
-
 BOOL CPicture::LoadFromResource(unsigned id, const CString& type, const ui::ResourceModule* module) {
     const ui::ResourceModule* source = &ui::ModuleOrProgram(module);
     if (IsLoaded()) {
         if (source == m_module && id == m_resourceId && type == m_type) return TRUE;
         m_image = m_image2x = QImage();
+        m_data2x.clear();
         m_width = m_height = 0;
     }
     const std::optional<QByteArray> data = source->FindResource(id, type);
     if (!data) return FALSE;
-    QImage image;
-    if (!image.loadFromData(*data, FormatOf(*data))) return FALSE;
+    QImage image = ui::DecodeImage(*data);
+    if (image.isNull()) return FALSE;
     m_image = std::move(image);
     m_width = m_image.width();
     m_height = m_image.height();
-    // A picture for scale 2 of any other size would be drawn distorted: then the plain one is drawn.
-    if (const std::optional<QByteArray> data2x = source->FindResourceForScale2(id, type)) {
-        if (m_image2x.loadFromData(*data2x, FormatOf(*data2x)) && m_image2x.size() == m_image.size() * 2)
-            m_image2x.setDevicePixelRatio(2.0);
-        else
-            m_image2x = QImage();
-    }
+    m_data2x = source->FindResourceForScale2(id, type).value_or(QByteArray());
     m_fileName.Empty();
     m_module = source;
     m_resourceId = id;
@@ -45,7 +26,20 @@ BOOL CPicture::LoadFromResource(unsigned id, const CString& type, const ui::Reso
 }
 
 const QImage& CPicture::GetImageForScale(qreal scale) const {
-    return scale > 1.0 && !m_image2x.isNull() ? m_image2x : m_image;
+    if (scale <= 1.0 || m_data2x.isEmpty()) return m_image;
+    if (m_image2x.isNull()) {
+        // A picture for scale 2 of any other size would be drawn distorted: then the plain one is drawn,
+        // and the bytes go, so that it is not decoded again.
+        m_image2x = ui::DecodeImage(m_data2x);
+        if (m_image2x.size() == m_image.size() * 2) {
+            m_image2x.setDevicePixelRatio(2.0);
+        } else {
+            m_image2x = QImage();
+            m_data2x.clear();
+            return m_image;
+        }
+    }
+    return m_image2x;
 }
 
 namespace {

@@ -18,10 +18,10 @@ class CPicture {
     static constexpr COLORREF kTopLeftColor = RGB(192, 192, 192);
 
     // Decodes resource `id` of type `type` ("IMAGE") of `module` (null: the program file's own).
-    // TRUE on success (the picture for scale 2 is loaded with it when the module has one of exactly
-    // twice the size; otherwise none is kept); when the same resource of the same module is already held,
-    // TRUE at once without decoding it again. FALSE when the resource is missing or cannot be decoded; the
-    // picture is then unloaded.
+    // TRUE on success (the picture for scale 2 is kept with it when the module has one, and is drawn
+    // only when it decodes to exactly twice the size); when the same resource of the same module is already
+    // held, TRUE at once without decoding it again. FALSE when the resource is missing or cannot be decoded;
+    // the picture is then unloaded.
     BOOL LoadFromResource(unsigned id, const CString& type, const ui::ResourceModule* module = nullptr);
 
     BOOL IsLoaded() const { return !m_image.isNull(); }
@@ -29,7 +29,8 @@ class CPicture {
     int GetHeight() const { return m_height; }
     const QImage& GetImage() const { return m_image; }
     // The picture to draw at `scale` device pixels per pixel: the one for scale 2 (twice the size,
-    // device pixel ratio 2) when the scale is above 1 and it was loaded, else GetImage().
+    // device pixel ratio 2) when the scale is above 1 and the module has one of exactly twice the size,
+    // else GetImage().
     const QImage& GetImageForScale(qreal scale) const;
 
     // Both draw the picture for the painter's device pixel ratio (GetImageForScale), at the same size.
@@ -48,5 +49,8 @@ class CPicture {
     int m_height = 0;
     int m_width = 0;
     QImage m_image;
-    QImage m_image2x;  // null when the module has none
+    // The picture for scale 2 is decoded when first drawn at a scale above 1: on a screen of scale 1
+    // (most starts) its four times as many pixels would only slow the start.
+    mutable QByteArray m_data2x;
+    mutable QImage m_image2x;  // null until decoded, and when the module has none of twice the size
 };

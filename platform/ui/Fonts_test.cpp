@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "QtTestApp.h"
+#include "StartupPreload.h"
 
 namespace {
 
@@ -49,6 +50,21 @@ TEST(FontsFaceTest, OneTypefaceForBothFacesAndTheApplication) {
     EXPECT_EQ(QFontInfo(QApplication::font()).family(), tahoma);
     EXPECT_EQ(QApplication::font().pointSizeF(), before.pointSizeF()) << "the desktop's size stays";
     QApplication::setFont(before);
+}
+
+// The start-up preload: waiting before it starts returns at once, every step may come twice, and the
+// faces resolve as before once it has run beside the application.
+TEST(StartupPreloadTest, RunsBesideTheApplicationAndLeavesTheFacesAsTheyWere) {
+    termwise_testing::QtApp();
+    ui::WaitForFontConfiguration();
+    ui::StartPreload();
+    ui::StartPreload();
+    ui::PreloadForApplication();
+    ui::PreloadForApplication();
+    ui::WaitForFontConfiguration();
+    ui::WaitForFontConfiguration();
+    EXPECT_EQ(QFontInfo(ui::MakeFont(u"Tahoma", 8)).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(ui::MakeFont(u"Arial", 12)).family(), QStringLiteral("Liberation Sans"));
 }
 
 }  // namespace

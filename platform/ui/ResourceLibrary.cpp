@@ -84,8 +84,7 @@ bool ResourceLibrary::LoadToolbar(unsigned id, std::vector<CommandBar::Button>* 
     const TermwiseResToolbar* bar = m_toolbar ? m_toolbar(id) : nullptr;
     if (!bar) return false;
     QImage strip;
-    if (const std::optional<QByteArray> bitmap = FindResource(id, u"BITMAP"))
-        strip.loadFromData(*bitmap, "BMP");
+    if (const std::optional<QByteArray> bitmap = FindResource(id, u"BITMAP")) strip = DecodeImage(*bitmap);
     std::vector<CommandBar::Button> result;
     for (unsigned i = 0; i < bar->count && bar->buttons; ++i) {
         const TermwiseResToolButton& button = bar->buttons[i];

@@ -1,11 +1,15 @@
 #include "ResourceLibrary.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "QtTestApp.h"
 
@@ -82,6 +86,39 @@ TEST_F(ResourceLibraryTest, PicturesComeFromTheLibrary) {
     EXPECT_FALSE(nothing.FindResource(101, u"IMAGE").has_value());
     ui::MenuDesc menu;
     EXPECT_FALSE(nothing.LoadMenu(128, &menu));
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray Encoded(const char* format) {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    image.setPixelColor(1, 1, Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Pictures are told by their first bytes; a format without a known signature is left to Qt.
+TEST(DecodeImageTest, ReadsEachFormatAndRefusesBrokenBytes) {
+    termwise_testing::QtApp();
+    for (const char* format : {"PNG", "BMP", "JPEG", "PPM"}) {
+        const QImage image = ui::DecodeImage(Encoded(format));
+        ASSERT_EQ(image.size(), QSize(4, 3)) << format;
+        if (std::string(format) != "JPEG") {
+            EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red)) << format;
+        }
+    }
+    QByteArray cut = Encoded("PNG");
+    cut.truncate(cut.size() / 2);
+    for (const QByteArray& broken : {QByteArray(), QByteArray("\x89PNG but not a picture"), cut,
+                                     QByteArray("BM"), QByteArray("plain text")}) {
+        EXPECT_TRUE(ui::DecodeImage(broken).isNull()) << broken.left(12).toHex().constData();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "Resources.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 #include "QtText.h"
 
@@ -30,6 +32,23 @@ class QtResources final : public ResourceModule {
 const ResourceModule& ProgramResources() {
     static const QtResources resources;
     return resources;
+}
+
+QImage DecodeImage(const QByteArray& bytes) {
+    const char* format = nullptr;
+    if (bytes.startsWith("\x89PNG"))
+        format = "png";
+    else if (bytes.startsWith("\xFF\xD8\xFF"))
+        format = "jpeg";
+    else if (bytes.startsWith("BM"))
+        format = "bmp";
+    else if (bytes.startsWith("GIF8"))
+        format = "gif";
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(format == nullptr);
+    return reader.read();
 }
 
 }  // namespace ui

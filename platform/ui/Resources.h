@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 
 #include <optional>
 
@@ -30,5 +31,11 @@ const ResourceModule& ProgramResources();
 inline const ResourceModule& ModuleOrProgram(const ResourceModule* module) {
     return module ? *module : ProgramResources();
 }
+
+// Decodes a picture resource. PNG, JPEG, BMP and GIF are told by their first bytes and read by that
+// format's reader alone; Qt would otherwise load every image plugin to ask each whether it reads the
+// bytes, which costs the start more than the decoding. Other bytes are left to Qt to recognise. A null
+// image when the bytes cannot be decoded.
+QImage DecodeImage(const QByteArray& bytes);
 
 }  // namespace ui

@@ -15,6 +15,7 @@
 #include "common/AppState.h"
 #include "CommandBar.h"
 #include "ControlId.h"
+#include "StartupPreload.h"
 #include "HelpLauncher.h"
 #include "shell/gui/MainView.h"
 #include "QtText.h"
@@ -81,6 +82,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 int CMainFrame::OnCreate() {
     CSplashWnd::ShowSplashScreen(this);
+    // The view and the command bar are the first to measure text.
+    ui::WaitForFontConfiguration();
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

@@ -153,15 +153,6 @@ void CMainView::CreateControls() {
     m_typeSelector->Create(WS_VSCROLL | CBS_DROPDOWNLIST, empty, this, kIdTypeSelector);
     m_typeSelector->SetListener(this);
 
-    m_dueBy = new QDateEdit(this);
-    ui::SetControlId(m_dueBy, kIdDueBy);
-    m_dueBy->setCalendarPopup(true);
-    m_dueBy->hide();
-    m_filling = true;
-    m_dueBy->setDate(DateFromAutomation(ClockToday()));
-    m_filling = false;
-    connect(m_dueBy, &QDateEdit::dateChanged, this, &CMainView::OnDueByChanged);
-
     m_banner = new CColorLabel(this);
     m_banner->Create(LoadResString(kIdsWhatIfBanner), WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, empty, this,
                      kIdBanner);
@@ -170,14 +161,30 @@ void CMainView::CreateControls() {
     m_banner->SetListener(this);
 }
 
+QDateEdit* CMainView::DueByPicker() {
+    if (m_dueBy) return m_dueBy;
+    // Made when first shown: a date picker costs more than the rest of the view's controls together, and
+    // most starts show another tab.
+    m_dueBy = new QDateEdit(this);
+    ui::SetControlId(m_dueBy, kIdDueBy);
+    m_dueBy->setCalendarPopup(true);
+    m_dueBy->hide();
+    m_filling = true;
+    m_dueBy->setDate(DateFromAutomation(ClockToday()));
+    m_filling = false;
+    connect(m_dueBy, &QDateEdit::dateChanged, this, &CMainView::OnDueByChanged);
+    LayOut();
+    return m_dueBy;
+}
+
 void CMainView::ShowFilterControl(FilterControl control) {
     switch (control) {
         case FilterControl::kNone:
             m_typeSelector->hide();
-            m_dueBy->hide();
+            if (m_dueBy) m_dueBy->hide();
             break;
         case FilterControl::kTypeSelector: {
-            m_dueBy->hide();
+            if (m_dueBy) m_dueBy->hide();
             m_typeSelector->show();
             const DWORD filter = g_appState->GetViewTabCwType();
             for (int i = 0; i < m_typeSelector->GetCount(); ++i) {
@@ -188,7 +195,7 @@ void CMainView::ShowFilterControl(FilterControl control) {
         }
         case FilterControl::kDueByPicker:
             m_typeSelector->hide();
-            m_dueBy->show();
+            DueByPicker()->show();
             m_filling = true;
             m_dueBy->setDate(DateFromAutomation(GetDueByDay(g_appState->GetViewTabDueBy(), ClockToday())));
             m_filling = false;
@@ -225,7 +232,7 @@ void CMainView::LayOut() {
     place(m_courseSelector, cx / 2, 5, cx - 5, 5 + std::min(comboHeight, 24));
     place(m_tabStrip, 5, 30, cx - 5, 30 + std::min(m_tabStrip->sizeHint().height(), 23));
     place(m_showDone, 10, 53, (cx - 3) / 2, 73);
-    place(m_dueBy, (cx - 3) / 2, 53, cx - 10, 73);
+    if (m_dueBy) place(m_dueBy, (cx - 3) / 2, 53, cx - 10, 73);
     place(m_typeSelector, (cx - 3) / 2, 53, cx - 10, 73);
     if (IsBannerWanted()) {
         m_banner->SetText(

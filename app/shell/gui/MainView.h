@@ -132,6 +132,8 @@ class CMainView : public QWidget,
   private:
     void CreateControls();
     void ShowFilterControl(FilterControl control);
+    // The due-by date picker, made on first use.
+    QDateEdit* DueByPicker();
     void OnTabChanged(int index);
     void OnDueByChanged();
     void SwitchCourse(DWORD courseID);
@@ -162,7 +164,7 @@ class CMainView : public QWidget,
     CColorLabel* m_gradeHeader = nullptr;
     CNotifyButton* m_showDone = nullptr;
     CNotifyComboBox* m_typeSelector = nullptr;
-    QDateEdit* m_dueBy = nullptr;
+    QDateEdit* m_dueBy = nullptr;  // made by DueByPicker() when first shown
     CCourseworkTable m_coursework;
     unsigned m_menuBarId = 0;
     QPointer<QMenu> m_popup;

@@ -35,8 +35,8 @@ BOOL CTermwiseApp::InitInstance() {
 
     if (const std::optional<QByteArray> icon =
             ui::ProgramResources().FindResource(CAboutDlg::kIdIcon, u"IMAGE")) {
-        QPixmap pixmap;
-        if (pixmap.loadFromData(*icon, "PNG")) QApplication::setWindowIcon(QIcon(pixmap));
+        const QImage image = ui::DecodeImage(*icon);
+        if (!image.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
     }
 
     m_mainFrame = std::make_unique<CMainFrame>(this);

@@ -1,0 +1,25 @@
+// Loading that Qt would otherwise do on the main thread before the first window shows, done on a worker
+// thread beside the program's own start-up work (the database, the resource library, the splash):
+//   - reading the desktop's font configuration (fontconfig's files), the longest single step;
+//   - once the application object exists: the image plugins and the application face's font.
+// All of it fills caches that fontconfig and Qt share between threads under their own locks; nothing
+// is shown or changed. Called from the main thread only, in this order.
+#pragma once
+
+namespace ui {
+
+// Starts the worker; before the QApplication is made. Without a thread the program simply does the
+// loading itself when it first needs it. The worker stops early when PreloadForApplication is never
+// called, and is joined as the process ends.
+void StartPreload();
+
+// The QApplication exists: installs the handheld faces' substitutes (here, so that the worker never
+// meets them half made) and lets the worker load plugins and the font.
+void PreloadForApplication();
+
+// Waits until the worker has read the font configuration; before the first text is measured, so that
+// Qt does not read the same files a second time beside it. The rest of its loading goes on beside the
+// main thread, which meets it only at Qt's own locks. Safe to call more than once.
+void WaitForFontConfiguration();
+
+}  // namespace ui
