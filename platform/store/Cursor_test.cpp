@@ -370,6 +370,69 @@ TEST(StoreCollator, KeysAreRebuiltWhenTheVolumeWasWrittenWithAnotherCollator) {
     EXPECT_TRUE(t.SeekToFirstEqual(Str(1, u"ALPHA")));
 }
 
+namespace {
+
+// The query plan of a walk from the first record in sort order `slot` of the mounted volume.
+std::string WalkPlan(const CEGUID& guid, int slot) {
+    auto volume = store::FindVolume(guid);
+    if (!volume) return "no volume";
+    const std::string sql = "EXPLAIN QUERY PLAN " + store::QueryText(store::Query::kFirst, slot);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(volume->Db(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return "no plan";
+    std::string plan;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        plan += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+    sqlite3_finalize(stmt);
+    return plan;
+}
+
+}  // namespace
+
+// A walk in a sort order reads the sort order's index alone; a volume whose indexes hold only the keys
+// (as volumes were made before) is given the fuller ones when opened, and walks as before.
+TEST(StoreSortIndexes, WalksReadTheIndexAloneAndOlderVolumesAreGivenSuchIndexes) {
+    auto path = device::Root() / TestFileName();
+    CCeDBProp sort(1, CCeDBProp::Type_String, CCeDBProp::Sort_IgnoreCase);
+    std::vector<CEOID> expected;
+    {
+        MountedVolume v(TestFileName());
+        ASSERT_TRUE(v.ok()) << Err();
+        CEOID db = store::CreateDatabase(v.guid(), u"T", 1, 1, &sort);
+        TestDb t;
+        ASSERT_TRUE(t.OpenIn(v.guid(), db, &sort));
+        CEOID m = t.AddRecord(Rec({Str(1, u"mike"), ULong(2, 7)}));
+        CEOID z = t.AddRecord(Rec({Str(1, u"Zulu")}));
+        CEOID a = t.AddRecord(Rec({Str(1, u"alpha"), ULong(2, 9)}));
+        expected = {a, m, z};
+        for (int slot = 0; slot < 4; ++slot) {
+            const std::string index = "USING COVERING INDEX records_k" + std::to_string(slot);
+            EXPECT_NE(WalkPlan(v.guid(), slot).find(index), std::string::npos) << WalkPlan(v.guid(), slot);
+        }
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    std::string older;
+    for (int k = 0; k < 4; ++k) {
+        const std::string n = std::to_string(k);
+        older += "DROP INDEX records_k" + n + "; CREATE INDEX records_k" + n + " ON records(db, k" + n +
+                 ") WHERE k" + n + " IS NOT NULL;";
+    }
+    ASSERT_EQ(sqlite3_exec(raw, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    MountedVolume v(TestFileName());
+    ASSERT_TRUE(v.ok()) << Err();
+    EXPECT_NE(WalkPlan(v.guid(), 0).find("USING COVERING INDEX records_k0"), std::string::npos)
+        << WalkPlan(v.guid(), 0);
+    TestDb t;
+    ASSERT_TRUE(t.OpenIn(v.guid(), store::FindDatabase(v.guid(), u"T"), &sort));
+    std::vector<CEOID> walked;
+    for (BOOL on = t.SeekToFirst(); on; on = t.SeekToNext()) walked.push_back(t.GetCurrentOid());
+    EXPECT_EQ(walked, expected);
+    ASSERT_TRUE(t.SeekToFirstEqual(Str(1, u"MIKE")));
+    EXPECT_EQ(t.GetCurrentOid(), expected[1]);
+}
+
 // Every query a cursor or a volume operation runs is an index or primary-key lookup: no full scan and
 // no temporary B-tree for sorting.
 TEST(StoreQueryPlans, EveryQueryUsesAnIndex) {

@@ -36,15 +36,30 @@ CREATE TABLE dbs(oid INTEGER PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE UNIQ
 CREATE TABLE records(oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, props BLOB NOT NULL,
                      k0 BLOB, k1 BLOB, k2 BLOB, k3 BLOB);
 CREATE INDEX records_db ON records(db, oid);
-CREATE INDEX records_k0 ON records(db, k0) WHERE k0 IS NOT NULL;
-CREATE INDEX records_k1 ON records(db, k1) WHERE k1 IS NOT NULL;
-CREATE INDEX records_k2 ON records(db, k2) WHERE k2 IS NOT NULL;
-CREATE INDEX records_k3 ON records(db, k3) WHERE k3 IS NOT NULL;
+CREATE INDEX records_k0 ON records(db, k0, props) WHERE k0 IS NOT NULL;
+CREATE INDEX records_k1 ON records(db, k1, props) WHERE k1 IS NOT NULL;
+CREATE INDEX records_k2 ON records(db, k2, props) WHERE k2 IS NOT NULL;
+CREATE INDEX records_k3 ON records(db, k3, props) WHERE k3 IS NOT NULL;
 INSERT INTO meta(key, value) VALUES('next_oid', 0);
 PRAGMA application_id = 1415009841;
 PRAGMA user_version = 1;
 )";
 static_assert(kApplicationId == 1415009841);
+
+// The sort orders' indexes carry each record's properties, so that a walk in a sort order reads the
+// index alone instead of looking every row up in the table (half of a walk's time went to those
+// lookups). Volumes made before hold indexes of the keys only; the queries are the same for both, so
+// either kind of volume serves every version of the program, and a writable one is given these on open.
+constexpr const char* kCoveringIndexes = R"(
+DROP INDEX IF EXISTS records_k0;
+DROP INDEX IF EXISTS records_k1;
+DROP INDEX IF EXISTS records_k2;
+DROP INDEX IF EXISTS records_k3;
+CREATE INDEX records_k0 ON records(db, k0, props) WHERE k0 IS NOT NULL;
+CREATE INDEX records_k1 ON records(db, k1, props) WHERE k1 IS NOT NULL;
+CREATE INDEX records_k2 ON records(db, k2, props) WHERE k2 IS NOT NULL;
+CREATE INDEX records_k3 ON records(db, k3, props) WHERE k3 IS NOT NULL;
+)";
 
 std::string SlotSelect(int slot) {
     if (slot == kOwnOrderSlot) return "SELECT oid, NULL, props FROM records WHERE db=?1";
@@ -325,7 +340,7 @@ std::shared_ptr<Volume> Volume::Open(const std::filesystem::path& path) {
             return nullptr;
         }
     }
-    if (!volume->CheckCollator()) return nullptr;
+    if (!volume->CheckIndexes() || !volume->CheckCollator()) return nullptr;
     volume->MapHeader();
     ClearError();
     return volume;
@@ -383,6 +398,21 @@ bool Volume::CreateSchema() {
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     SetError(error, message);
     return false;
+}
+
+bool Volume::CheckIndexes() {
+    std::int64_t covering = 0;
+    if (!QueryInt(m_db,
+                  "SELECT count(*) FROM sqlite_schema WHERE type='index' AND name IN "
+                  "('records_k0','records_k1','records_k2','records_k3') AND instr(sql, ', props)') > 0",
+                  &covering))
+        return false;
+    if (covering == 4) return true;
+    bool ok = Write([&] {
+        return sqlite3_exec(m_db, kCoveringIndexes, nullptr, nullptr, nullptr) == SQLITE_OK || Fail();
+    });
+    // A volume that cannot be written (read-only file) is still usable with the indexes it has.
+    return ok || LastError() == Error::kReadOnly;
 }
 
 bool Volume::CheckCollator() {

@@ -127,6 +127,8 @@ class Volume : public std::enable_shared_from_this<Volume> {
     bool Connect(bool create);
     bool Configure();
     bool CreateSchema();
+    // Gives a volume made before the sort orders' indexes that carry the properties.
+    bool CheckIndexes();
     bool CheckCollator();
     bool BeginWrite();
     bool EndWrite(bool ok);
