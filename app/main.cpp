@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     } catch (const std::system_error&) {
     }
     QApplication qtApp(argc, argv);
-    ui::PreloadForApplication();
+    const ui::ApplicationPreload preload;
     // A database that cannot be used (or is not there) is named once, and the program ends before
     // anything could write to it or show an empty semester as if the student's data were gone.
     if ((check.valid() ? check.get() : CheckDatabase(&problem)) != DatabaseState::kUsable) {

@@ -52,17 +52,18 @@ TEST(FontsFaceTest, OneTypefaceForBothFacesAndTheApplication) {
     QApplication::setFont(before);
 }
 
-// The start-up preload: waiting before it starts returns at once, every step may come twice, and the
-// faces resolve as before once it has run beside the application.
+// The start-up preload: waiting before it starts returns at once, every step may come twice, it may run
+// again once over, and the faces resolve as before once it has run beside the application.
 TEST(StartupPreloadTest, RunsBesideTheApplicationAndLeavesTheFacesAsTheyWere) {
     termwise_testing::QtApp();
     ui::WaitForFontConfiguration();
-    ui::StartPreload();
-    ui::StartPreload();
-    ui::PreloadForApplication();
-    ui::PreloadForApplication();
-    ui::WaitForFontConfiguration();
-    ui::WaitForFontConfiguration();
+    for (int start = 0; start < 2; ++start) {
+        ui::StartPreload();
+        ui::StartPreload();
+        const ui::ApplicationPreload preload;
+        ui::WaitForFontConfiguration();
+        ui::WaitForFontConfiguration();
+    }
     EXPECT_EQ(QFontInfo(ui::MakeFont(u"Tahoma", 8)).family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QFontInfo(ui::MakeFont(u"Arial", 12)).family(), QStringLiteral("Liberation Sans"));
 }

@@ -98,15 +98,26 @@ void Run(Preload* preload) {
 void StartPreload() {
     Preload& preload = ThePreload();
     if (preload.thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(preload.mutex);
+        preload.step = Step::kStarted;
+        preload.fontConfigurationRead = false;
+    }
     try {
         preload.thread = std::thread(Run, &preload);
     } catch (const std::system_error&) {
     }
 }
 
-void PreloadForApplication() {
+ApplicationPreload::ApplicationPreload() {
     InstallFontSubstitutes();
     ThePreload().Tell(Step::kApplicationReady);
+}
+
+ApplicationPreload::~ApplicationPreload() {
+    Preload& preload = ThePreload();
+    preload.Tell(Step::kStop);
+    if (preload.thread.joinable()) preload.thread.join();
 }
 
 void WaitForFontConfiguration() {

@@ -9,13 +9,20 @@
 namespace ui {
 
 // Starts the worker; before the QApplication is made. Without a thread the program simply does the
-// loading itself when it first needs it. The worker stops early when PreloadForApplication is never
-// called, and is joined as the process ends.
+// loading itself when it first needs it. Without an ApplicationPreload the worker only reads the font
+// configuration, and is joined as the process ends.
 void StartPreload();
 
-// The QApplication exists: installs the handheld faces' substitutes (here, so that the worker never
-// meets them half made) and lets the worker load plugins and the font.
-void PreloadForApplication();
+// Made right after the QApplication: installs the handheld faces' substitutes (here, so that the
+// worker never meets them half made) and lets the worker load plugins and the font. Going, it waits for
+// the worker to end, so that nothing of Qt's is used on the worker once the application object is gone.
+class ApplicationPreload {
+  public:
+    ApplicationPreload();
+    ~ApplicationPreload();
+    ApplicationPreload(const ApplicationPreload&) = delete;
+    ApplicationPreload& operator=(const ApplicationPreload&) = delete;
+};
 
 // Waits until the worker has read the font configuration; before the first text is measured, so that
 // Qt does not read the same files a second time beside it. The rest of its loading goes on beside the
