@@ -1,7 +1,8 @@
 // Start-up to the first painted main window: the installed Termwise program against a bare Qt program
-// that opens one empty window, both started offscreen as child processes in the same run. Each prints
-// "painted" from its first paint event; the time is from the start of the process to that line (wall
-// time: the child's work is not the benchmark's processor time). Prints the ratio of the medians.
+// that opens one empty window (and, for reference, the same window showing one line of text), both started
+// offscreen as child processes in the same run. Each prints "painted" from its first paint event; the time is
+// from the start of the process to that line (wall time: the child's work is not the benchmark's processor
+// time). Prints the ratio of the medians.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -31,7 +32,7 @@ QString DeviceRoot() {
 }
 
 // Starts `program` and waits for its "painted" line; kills it afterwards (outside the timing).
-void StartUntilPainted(benchmark::State& state, const QString& program) {
+void StartUntilPainted(benchmark::State& state, const QString& program, const QStringList& arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TERMWISE_ROOT"), DeviceRoot());
@@ -39,7 +40,7 @@ void StartUntilPainted(benchmark::State& state, const QString& program) {
     for (auto _ : state) {
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(program, {});
+        process.start(program, arguments);
         bool painted = false;
         while (!painted && process.waitForReadyRead(20000)) {
             while (process.canReadLine()) painted = painted || process.readLine().startsWith("painted");
@@ -57,12 +58,22 @@ void BM_BareQtWindow(benchmark::State& state) {
     StartUntilPainted(state, QStringLiteral(BARE_WINDOW_PROGRAM));
 }
 
+// For reference: the same bare window showing one line of text.
+void BM_BareQtWindowWithText(benchmark::State& state) {
+    StartUntilPainted(state, QStringLiteral(BARE_WINDOW_PROGRAM), {QStringLiteral("--text")});
+}
+
 void BM_Termwise(benchmark::State& state) {
     StartUntilPainted(state, DeviceRoot() + QStringLiteral("/Program Files/Termwise/Termwise"));
 }
 
 // Run with --benchmark_enable_random_interleaving=true so both see the same machine load.
 BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_BareQtWindowWithText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->UseRealTime();
 BENCHMARK(BM_Termwise)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime();
 
 }  // namespace
@@ -70,7 +81,10 @@ BENCHMARK(BM_Termwise)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitio
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter({{"Start-up to first paint", "BM_Termwise", "BM_BareQtWindow", 1.5, true}});
+    bench::RatioReporter reporter(
+        {{"Start-up to first paint", "BM_Termwise", "BM_BareQtWindow", 1.5, true},
+         {"Bare window with one text", "BM_BareQtWindowWithText", "BM_BareQtWindow", 0, true},
+         {"Start-up / window with text", "BM_Termwise", "BM_BareQtWindowWithText", 0, true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios("Termwise / a bare Qt window, same run:");
     benchmark::Shutdown();
