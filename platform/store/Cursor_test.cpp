@@ -34,12 +34,7 @@ class CursorTest : public testing::Test {
         EXPECT_NE(oid, 0u) << Err();
         return oid;
     }
-    // The object identifiers in walk order from the first record.
-    std::vector<CEOID> Walk() {
-        std::vector<CEOID> oids;
-        for (BOOL on = m_db.SeekToFirst(); on; on = m_db.SeekToNext()) oids.push_back(m_db.GetCurrentOid());
-        return oids;
-    }
+    std::vector<CEOID> Walk() { return m_db.Walk(); }
     std::uint32_t ReadULong(WORD id) {
         CCeDBRecord r;
         if (!m_db.ReadCurrent(r)) return 0xDEAD;
@@ -364,9 +359,7 @@ TEST(StoreCollator, KeysAreRebuiltWhenTheVolumeWasWrittenWithAnotherCollator) {
     ASSERT_TRUE(v.ok()) << Err();
     TestDb t;
     ASSERT_TRUE(t.OpenIn(v.guid(), store::FindDatabase(v.guid(), u"T"), &sort));
-    std::vector<CEOID> walked;
-    for (BOOL on = t.SeekToFirst(); on; on = t.SeekToNext()) walked.push_back(t.GetCurrentOid());
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(t.Walk(), expected);
     EXPECT_TRUE(t.SeekToFirstEqual(Str(1, u"ALPHA")));
 }
 
@@ -426,9 +419,7 @@ TEST(StoreSortIndexes, WalksReadTheIndexAloneAndOlderVolumesAreGivenSuchIndexes)
         << WalkPlan(v.guid(), 0);
     TestDb t;
     ASSERT_TRUE(t.OpenIn(v.guid(), store::FindDatabase(v.guid(), u"T"), &sort));
-    std::vector<CEOID> walked;
-    for (BOOL on = t.SeekToFirst(); on; on = t.SeekToNext()) walked.push_back(t.GetCurrentOid());
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(t.Walk(), expected);
     ASSERT_TRUE(t.SeekToFirstEqual(Str(1, u"MIKE")));
     EXPECT_EQ(t.GetCurrentOid(), expected[1]);
 }

@@ -16,6 +16,12 @@ namespace store_testing {
 // A database object whose open is reachable from tests (the data library's wrapper does it otherwise).
 struct TestDb : CCeDBDatabase {
     using CCeDBDatabase::OpenIn;
+    // The object identifiers in walk order from the first record.
+    std::vector<CEOID> Walk() {
+        std::vector<CEOID> oids;
+        for (BOOL on = SeekToFirst(); on; on = SeekToNext()) oids.push_back(GetCurrentOid());
+        return oids;
+    }
 };
 
 // A file name of its own for each test (tests of one program may share a device root).
