@@ -103,9 +103,10 @@ int CMainFrame::OnCreate() {
     // the toolbar's extension button.
     m_commandBar->setMinimumWidth(1);
     layout->addWidget(m_commandBar, 0);
-    if (!RebuildMenuBar()) return -1;
-    // The view swaps menu bars from now on, as the course selection changes.
-    if (auto* view = qobject_cast<CMainView*>(m_view)) view->AttachCommandBar(m_commandBar);
+    // The view loads the menu bar of the current course, and swaps menu bars from now on as the course
+    // selection changes (loading it here as well would build the menus twice at every start).
+    auto* view = qobject_cast<CMainView*>(m_view);
+    if (view ? !view->AttachCommandBar(m_commandBar) : !RebuildMenuBar()) return -1;
 
     // Ends the splash period; nothing waits for the thread, and a thread that cannot start leaves the
     // flag set, which only matters during frame creation.

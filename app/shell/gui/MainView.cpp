@@ -448,9 +448,11 @@ BOOL CMainView::HandlesCommand(int id) const {
     }
 }
 
-void CMainView::AttachCommandBar(ui::CommandBar* commandBar) {
+bool CMainView::AttachCommandBar(ui::CommandBar* commandBar) {
     m_commandBar = commandBar;
+    m_menuBarId = 0;
     RebuildMenuBar();
+    return m_menuBarId != 0;
 }
 
 BOOL CMainView::OnCmdMsg(int id) {

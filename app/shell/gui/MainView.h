@@ -83,8 +83,9 @@ class CMainView : public QWidget,
     BOOL Create(ui::CommandBar* commandBar);
 
     // Makes `commandBar` the bar whose menu bar follows the course selection (the frame makes its bar
-    // after the view) and rebuilds the menu bar now.
-    void AttachCommandBar(ui::CommandBar* commandBar);
+    // after the view) and loads the menu bar now. FALSE when the resource library has not the menu bar
+    // or toolbar.
+    bool AttachCommandBar(ui::CommandBar* commandBar);
 
     // Rebuilds one part of the screen from g_appState and the tables.
     void FillTabs();
