@@ -1,8 +1,10 @@
 #include "grades/GradeCalculation.h"
 
 #include <cmath>
+#include <optional>
 
 #include "TermwiseData.h"
+#include "WriteScope.h"
 
 namespace {
 
@@ -213,6 +215,12 @@ double CalculateGradeFromSummaries(WORD weighting, const std::vector<CwTypeSumma
 }
 
 void CalculateCurrentGrade(DWORD courseID) {
+    CWhatIfState& whatIf = CWhatIfState::Instance();
+    // Outside what-if mode the grade is read and stored in one transaction: the coursework it is made
+    // of cannot change under it before it is stored, and its seeks (one a coursework type) need no read
+    // lock of their own each.
+    std::optional<CWriteScope> scope;
+    if (!whatIf.IsActive()) scope.emplace();
     const WORD weighting = NormalizeWeighting(CGradingPolicyTable::GetWeightingFromCourseID(courseID));
     IdPositionList types;
     GetCwTypesInOrder(courseID, types);
@@ -224,7 +232,6 @@ void CalculateCurrentGrade(DWORD courseID) {
     }
     const double grade = CalculateGradeFromSummaries(weighting, summaries);
 
-    CWhatIfState& whatIf = CWhatIfState::Instance();
     if (whatIf.IsActive()) {
         whatIf.SetCourseGrade(courseID, grade);
         return;
