@@ -63,7 +63,8 @@ double CalculateGradeFromSummaries(WORD weighting, const std::vector<CwTypeSumma
 // Recomputes the course's grade and stores it in the course record, or, while what-if mode is on, in
 // the what-if course grades only. Outside what-if mode the course record is written on every call, also
 // when the grade is unchanged, so that a replication peer sees it changed with a new timestamp. A course
-// without a record is left alone outside what-if mode.
+// without a record is left alone outside what-if mode, where the grade is read and stored in one write
+// scope (joining the caller's, if any).
 void CalculateCurrentGrade(DWORD courseID);
 
 // The grade to show: the what-if grade while what-if mode is on and one is stored for the course, else
