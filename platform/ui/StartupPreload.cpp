@@ -19,16 +19,15 @@ namespace ui {
 
 namespace {
 
+// What the main thread has told the worker.
 enum class Step { kStarted, kApplicationReady, kStop };
-
-// The worker's own progress; only the font configuration is waited for.
 
 struct Preload {
     std::thread thread;
     std::mutex mutex;
     std::condition_variable changed;
     Step step = Step::kStarted;
-    bool fontConfigurationRead = false;
+    bool fontConfigurationRead = false;  // the worker's own progress: the one step the main thread waits for
 
     // Joined at the latest as the process ends: a thread still running then would end the program.
     ~Preload() {
