@@ -12,25 +12,20 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DateTime.h"
 #include "DeviceRoot.h"
 #include "TestPrint.h"
+#include "TestRoot.h"
 
 namespace pim {
 namespace {
 
-namespace fs = std::filesystem;
+using termwise_testing::ReadFile;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+namespace fs = std::filesystem;
 
 void WriteFile(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -21,10 +20,13 @@
 #include "Mounts.h"
 #include "StoreTestUtil.h"
 #include "WriteScope.h"
+#include "TestRoot.h"
 
 using namespace store_testing;
 
 namespace {
+
+using termwise_testing::ReadFile;
 
 constexpr DWORD kMarker = 0xFFFFFFFFu;     // value of property 1 of the one record that is rewritten
 constexpr DWORD kMarkerBit = 0x80000000u;  // a report with this bit: the marker holds at least the rest
@@ -152,11 +154,6 @@ TEST(StoreCrash, KilledWriterLosesNoReportedWrite) {
 }  // namespace
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A writer killed inside an open write scope leaves a hot journal: the next mount rolls it back (the
 // scope's records are gone, earlier ones stay); beside a file that is not a volume the same journal is

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace termwise_testing {
 
@@ -19,6 +20,9 @@ class ScopedTestRoot {
     std::filesystem::path m_previous;
     bool m_hadPrevious = false;
 };
+
+// The whole content of a file, byte for byte; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
 
 // The folder the build puts its programs and libraries in ($TERMWISE_BUILD_DIR overrides it).
 std::filesystem::path BuildDir();
