@@ -14,6 +14,8 @@ namespace bench {
 
 // One line of the ratio table: `measured` over `baseline`. Wall time where the cost is waiting for the
 // disk (durable writes), processor time otherwise, which other work on a busy machine disturbs least.
+// A null baseline means `measured` timed both sides in turn itself and reports their quotient as its
+// "ratio" counter (see kPairedRatio).
 struct Ratio {
     const char* label;
     const char* measured;
@@ -21,6 +23,10 @@ struct Ratio {
     double goal;  // 0: shown for information, no goal
     bool wallTime;
 };
+
+// The counter in which a benchmark that times the measured work and its baseline in turn reports the
+// first's time over the second's.
+inline constexpr const char* kPairedRatio = "ratio";
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -37,6 +43,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             // In seconds: benchmarks of one ratio may report in different units.
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
             m_times[name] = {run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
+            if (auto paired = run.counters.find(kPairedRatio); paired != run.counters.end())
+                m_paired[name] = paired->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -46,14 +54,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("\n%s\n", heading);
         int over = 0;
         for (const Ratio& r : m_ratios) {
-            auto measured = m_times.find(r.measured);
-            auto baseline = m_times.find(r.baseline);
-            if (measured == m_times.end() || baseline == m_times.end()) {
-                std::printf("  %-28s    (no result)\n", r.label);
-                continue;
+            double ratio = 0;
+            if (!r.baseline) {
+                auto paired = m_paired.find(r.measured);
+                if (paired == m_paired.end()) {
+                    std::printf("  %-28s    (no result)\n", r.label);
+                    continue;
+                }
+                ratio = paired->second;
+            } else {
+                auto measured = m_times.find(r.measured);
+                auto baseline = m_times.find(r.baseline);
+                if (measured == m_times.end() || baseline == m_times.end()) {
+                    std::printf("  %-28s    (no result)\n", r.label);
+                    continue;
+                }
+                const double base = r.wallTime ? baseline->second.first : baseline->second.second;
+                ratio = (r.wallTime ? measured->second.first : measured->second.second) / base;
             }
-            const double base = r.wallTime ? baseline->second.first : baseline->second.second;
-            const double ratio = (r.wallTime ? measured->second.first : measured->second.second) / base;
             const char* time = r.wallTime ? "wall" : "processor";
             if (r.goal <= 0) {
                 // Shown for information, maybe far below 1: enough digits to read it.
@@ -72,6 +90,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::vector<Ratio> m_ratios;
     std::map<std::string, std::pair<double, double>> m_times;  // real, processor, in seconds
     std::set<std::string> m_medians;
+    std::map<std::string, double> m_paired;  // benchmarks that timed both sides: their "ratio" counter
 };
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 // journal. --records=N sets how many coursework records there are (default 20,000).
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,9 +106,19 @@ void FillRaw(const std::filesystem::path& file) {
 
 // --- Creating a coursework durably -------------------------------------------------------------------
 
-void NewCoursework_Store(benchmark::State& state) {
+// Both sides are timed in turn within every iteration (which goes first alternates), and each
+// repetition reports the quotient of their sums: a virtual disk's flush time drifts by a third from one
+// second to the next, which two benchmarks run one after the other would each see differently.
+void NewCoursework(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    sqlite3_stmt* insert = Prepare(
+        "INSERT INTO cw(rid, course, name, completed, due, score, possible, textbook, cwtype, weight, "
+        "details,"
+        " stamp, state) VALUES(?1, 0, '', 0, 46100.0, -1.0, -1.0, 0, 0, 0.0, '', 46100.0, 0)");
+    sqlite3_stmt* update = Prepare("UPDATE cw SET course=?2, name=?3, due=?4, possible=?5 WHERE id=?1");
+    DWORD rid = 0x10000000;
     std::vector<DWORD> made;
-    for (auto _ : state) {
+    auto store = [&] {
         CCourseworkTable coursework;
         if (!coursework.Open() || !coursework.NewRecord()) state.SkipWithError("NewRecord failed");
         coursework.SetCourseID(3);
@@ -116,23 +127,8 @@ void NewCoursework_Store(benchmark::State& state) {
         coursework.SetPossible(20.0);
         if (!coursework.UpdateRecord()) state.SkipWithError("UpdateRecord failed");
         made.push_back(coursework.GetRecordID());
-    }
-    // Taken away again after the timing, so that every walk sees the same records.
-    CWriteScope scope;
-    CCourseworkTable coursework;
-    coursework.Open();
-    for (DWORD id : made)
-        if (coursework.MoveToRecord(id)) coursework.DeleteRecord();
-}
-
-void NewCoursework_Raw(benchmark::State& state) {
-    sqlite3_stmt* insert = Prepare(
-        "INSERT INTO cw(rid, course, name, completed, due, score, possible, textbook, cwtype, weight, "
-        "details,"
-        " stamp, state) VALUES(?1, 0, '', 0, 46100.0, -1.0, -1.0, 0, 0, 0.0, '', 46100.0, 0)");
-    sqlite3_stmt* update = Prepare("UPDATE cw SET course=?2, name=?3, due=?4, possible=?5 WHERE id=?1");
-    DWORD rid = 0x10000000;
-    for (auto _ : state) {
+    };
+    auto raw = [&] {
         sqlite3_bind_int64(insert, 1, ++rid);
         if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("INSERT failed");
         sqlite3_reset(insert);
@@ -143,10 +139,34 @@ void NewCoursework_Raw(benchmark::State& state) {
         sqlite3_bind_double(update, 5, 20.0);
         if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError("UPDATE failed");
         sqlite3_reset(update);
+    };
+    Clock::duration storeTime{}, rawTime{};
+    bool storeFirst = true;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        storeFirst ? store() : raw();
+        const auto middle = Clock::now();
+        storeFirst ? raw() : store();
+        const auto end = Clock::now();
+        storeTime += storeFirst ? middle - start : end - middle;
+        rawTime += storeFirst ? end - middle : middle - start;
+        storeFirst = !storeFirst;
     }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["store_ms"] = std::chrono::duration<double, std::milli>(storeTime).count() / iterations;
+    state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(rawTime).count() / iterations;
+    state.counters[bench::kPairedRatio] =
+        std::chrono::duration<double>(storeTime) / std::chrono::duration<double>(rawTime);
+
     sqlite3_finalize(insert);
     sqlite3_finalize(update);
+    // Taken away again after the timing, so that every walk sees the same records.
     Exec("DELETE FROM cw WHERE rid > 268435456");
+    CWriteScope scope;
+    CCourseworkTable coursework;
+    coursework.Open();
+    for (DWORD id : made)
+        if (coursework.MoveToRecord(id)) coursework.DeleteRecord();
 }
 
 // --- Walking in due-date order -------------------------------------------------------------------------
@@ -220,8 +240,7 @@ void MoveToRecord_Raw(benchmark::State& state) {
     benchmark::DoNotOptimize(length);
 }
 
-BENCHMARK(NewCoursework_Store)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
-BENCHMARK(NewCoursework_Raw)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+BENCHMARK(NewCoursework)->Unit(benchmark::kMillisecond)->Iterations(100)->UseRealTime();
 BENCHMARK(WalkDue_Store)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkDue_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(MoveToRecord_Store);
@@ -244,10 +263,9 @@ int main(int argc, char** argv) {
     FillStore();
     FillRaw(root / "raw.db");
 
-    bench::RatioReporter reporter(
-        {{"NewCoursework (durable)", "NewCoursework_Store", "NewCoursework_Raw", 1.2, true},
-         {"WalkDue", "WalkDue_Store", "WalkDue_Raw", 1.5, false},
-         {"MoveToRecord", "MoveToRecord_Store", "MoveToRecord_Raw", 1.5, false}});
+    bench::RatioReporter reporter({{"NewCoursework (durable)", "NewCoursework", nullptr, 1.2, true},
+                                   {"WalkDue", "WalkDue_Store", "WalkDue_Raw", 1.5, false},
+                                   {"MoveToRecord", "MoveToRecord_Store", "MoveToRecord_Raw", 1.5, false}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%d coursework records\n", g_records);
     reporter.PrintRatios("Coursework table / raw SQLite, same records, same run:");
