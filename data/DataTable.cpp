@@ -272,14 +272,17 @@ BOOL CDataTable::NewRecord() {
     CCeDBProp* recordID = m_systemTemplate.Find(kPropRecordID);
     // The counter's increment and the record it names commit together: one durable commit instead of
     // two. A failed add leaves nothing behind but the spent identifier, as a separate commit would.
+    // The record is read back before the commit, inside the same transaction, instead of in a read
+    // transaction of its own after it.
     CWriteScope scope;
     const DWORD newID = GetNewRecordID();
     recordID->SetULong(newID);
     m_record.props.push_back(*recordID);
 
     const bool added = m_db.AddRecord(m_record) != 0;
+    const bool moved = added && MoveToRecord(newID);
     if (!scope.Commit() || !added) return FALSE;
-    return MoveToRecord(newID);
+    return moved;
 }
 
 BOOL CDataTable::PositionOnCurrentRecord() {
@@ -304,12 +307,16 @@ BOOL CDataTable::UpdateRecord() {
         m_record.Find(kPropTimestamp)->SetDouble(datetime::Now());
     }
 
+    // The write and the reading back of the record are one transaction: one lock instead of two.
+    CWriteScope scope;
     if (!PositionOnCurrentRecord()) return FALSE;
     const BOOL written = m_db.WriteCurrent(m_record, static_cast<WORD>(m_filter.size()),
                                            m_filter.empty() ? nullptr : m_filter.data());
     if (!written) return FALSE;
     const DWORD recordID = GetRecordID();
-    return MoveToRecord(recordID);
+    const BOOL moved = MoveToRecord(recordID);
+    if (!scope.Commit()) return FALSE;
+    return moved;
 }
 
 BOOL CDataTable::DeleteRecord() {
