@@ -310,6 +310,41 @@ TEST_F(CursorTest, ObjectIdentifiersAreUniqueAndBelongToTheirDatabase) {
     EXPECT_GT(Add({ULong(1, 2)}), b);
 }
 
+// Adding writes no counter: the next identifier follows the highest in use or ever deleted. Taking
+// the newest record, the newest database, or a database with the newest records away, even before the
+// volume is mounted again, never lets an identifier come back.
+TEST(StoreObjectIdentifiers, DeletingTheNewestNeverLetsItsIdentifierComeBack) {
+    CEOID highest = 0;
+    {
+        MountedVolume v;
+        ASSERT_TRUE(v.ok()) << Err();
+        TestDb t;
+        ASSERT_TRUE(t.OpenIn(v.guid(), store::CreateDatabase(v.guid(), u"T", 1, 0, nullptr), nullptr));
+        t.AddRecord(Rec({ULong(1, 1)}));
+        const CEOID newestRecord = t.AddRecord(Rec({ULong(1, 2)}));
+        ASSERT_TRUE(t.DeleteRecordOid(newestRecord));
+        EXPECT_GT(t.AddRecord(Rec({ULong(1, 3)})), newestRecord);
+
+        const CEOID other = store::CreateDatabase(v.guid(), u"Other", 1, 0, nullptr);
+        TestDb o;
+        ASSERT_TRUE(o.OpenIn(v.guid(), other, nullptr));
+        o.AddRecord(Rec({ULong(1, 4)}));
+        const CEOID newestInOther = o.AddRecord(Rec({ULong(1, 5)}));
+        o.Close();
+        ASSERT_TRUE(store::DeleteDatabase(v.guid(), other));
+        EXPECT_GT(t.AddRecord(Rec({ULong(1, 6)})), newestInOther);
+
+        const CEOID empty = store::CreateDatabase(v.guid(), u"Empty", 1, 0, nullptr);
+        ASSERT_NE(empty, 0u);
+        ASSERT_TRUE(store::DeleteDatabase(v.guid(), empty));
+        highest = empty;
+        t.Close();
+    }
+    MountedVolume v(TestFileName());
+    ASSERT_TRUE(v.ok()) << Err();
+    EXPECT_GT(store::CreateDatabase(v.guid(), u"Again", 1, 0, nullptr), highest);
+}
+
 TEST_F(CursorTest, UnsortedDatabaseWalksByObjectIdentifierAndRejectsEqualSeeks) {
     Make({});
     CEOID a = Add({ULong(1, 9)});
@@ -379,11 +414,21 @@ std::string WalkPlan(const CEGUID& guid, int slot) {
     return plan;
 }
 
+// The index a walk in each sort slot reads: the first two carry the properties, the last two the keys.
+void ExpectSortIndexLayout(const CEGUID& guid) {
+    for (int slot = 0; slot < 4; ++slot) {
+        const std::string index =
+            (slot < 2 ? "USING COVERING INDEX records_k" : "USING INDEX records_k") + std::to_string(slot);
+        EXPECT_NE(WalkPlan(guid, slot).find(index), std::string::npos) << WalkPlan(guid, slot);
+    }
+}
+
 }  // namespace
 
-// A walk in a sort order reads the sort order's index alone; a volume whose indexes hold only the keys
-// (as volumes were made before) is given the fuller ones when opened, and walks as before.
-TEST(StoreSortIndexes, WalksReadTheIndexAloneAndOlderVolumesAreGivenSuchIndexes) {
+// A walk in a table's first two sort orders reads the order's index alone. A volume whose sort indexes
+// are laid out otherwise (as earlier versions made them) is given this layout when opened, and walks
+// and seeks as before.
+TEST(StoreSortIndexes, MainOrdersAreWalkedFromTheIndexAloneAndOtherLayoutsAreRebuilt) {
     auto path = device::Root() / TestFileName();
     CCeDBProp sort(1, CCeDBProp::Type_String, CCeDBProp::Sort_IgnoreCase);
     std::vector<CEOID> expected;
@@ -397,31 +442,71 @@ TEST(StoreSortIndexes, WalksReadTheIndexAloneAndOlderVolumesAreGivenSuchIndexes)
         CEOID z = t.AddRecord(Rec({Str(1, u"Zulu")}));
         CEOID a = t.AddRecord(Rec({Str(1, u"alpha"), ULong(2, 9)}));
         expected = {a, m, z};
-        for (int slot = 0; slot < 4; ++slot) {
-            const std::string index = "USING COVERING INDEX records_k" + std::to_string(slot);
-            EXPECT_NE(WalkPlan(v.guid(), slot).find(index), std::string::npos) << WalkPlan(v.guid(), slot);
+        ExpectSortIndexLayout(v.guid());
+    }
+    // Layouts of volumes made by earlier versions: keys only, and the properties in all four.
+    for (const char* columns : {"", ", props"}) {
+        SCOPED_TRACE(*columns ? "all four carry the properties" : "keys only");
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        std::string older;
+        for (int k = 0; k < 4; ++k) {
+            const std::string n = std::to_string(k);
+            older += "DROP INDEX records_k" + n + "; CREATE INDEX records_k" + n + " ON records(db, k" + n +
+                     columns + ") WHERE k" + n + " IS NOT NULL;";
         }
-    }
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    std::string older;
-    for (int k = 0; k < 4; ++k) {
-        const std::string n = std::to_string(k);
-        older += "DROP INDEX records_k" + n + "; CREATE INDEX records_k" + n + " ON records(db, k" + n +
-                 ") WHERE k" + n + " IS NOT NULL;";
-    }
-    ASSERT_EQ(sqlite3_exec(raw, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
+        ASSERT_EQ(sqlite3_exec(raw, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
 
-    MountedVolume v(TestFileName());
+        MountedVolume v(TestFileName());
+        ASSERT_TRUE(v.ok()) << Err();
+        ExpectSortIndexLayout(v.guid());
+        TestDb t;
+        ASSERT_TRUE(t.OpenIn(v.guid(), store::FindDatabase(v.guid(), u"T"), &sort));
+        EXPECT_EQ(t.Walk(), expected);
+        ASSERT_TRUE(t.SeekToFirstEqual(Str(1, u"MIKE")));
+        EXPECT_EQ(t.GetCurrentOid(), expected[1]);
+    }
+}
+
+// A write that leaves a sort key as it was leaves that order's index of keys alone (SQLite would rewrite
+// it with the same entry if the update named the key). Inside a write scope, the rollback journal holds
+// every page changed so far: changing the keys of the two orders whose indexes hold keys only journals
+// exactly those two indexes' pages more than changing a property no order sorts on.
+TEST(StoreSortIndexes, AWriteThatKeepsTheKeysLeavesTheIndexesOfKeysAlone) {
+    MountedVolume v;
     ASSERT_TRUE(v.ok()) << Err();
-    EXPECT_NE(WalkPlan(v.guid(), 0).find("USING COVERING INDEX records_k0"), std::string::npos)
-        << WalkPlan(v.guid(), 0);
+    const CCeDBProp sorts[4] = {CCeDBProp(1, CCeDBProp::Type_ULong), CCeDBProp(2, CCeDBProp::Type_ULong),
+                                CCeDBProp(3, CCeDBProp::Type_ULong), CCeDBProp(4, CCeDBProp::Type_ULong)};
     TestDb t;
-    ASSERT_TRUE(t.OpenIn(v.guid(), store::FindDatabase(v.guid(), u"T"), &sort));
-    EXPECT_EQ(t.Walk(), expected);
-    ASSERT_TRUE(t.SeekToFirstEqual(Str(1, u"MIKE")));
-    EXPECT_EQ(t.GetCurrentOid(), expected[1]);
+    ASSERT_TRUE(t.OpenIn(v.guid(), store::CreateDatabase(v.guid(), u"T", 1, 4, sorts), &sorts[0]));
+    const CEOID oid = t.AddRecord(Rec({ULong(1, 1), ULong(2, 2), ULong(3, 3), ULong(4, 4), Str(5, u"x")}));
+    ASSERT_NE(oid, 0u);
+    const auto journal = std::filesystem::path(v.path().string() + "-journal");
+    auto journaled = [&](std::vector<CCeDBProp> change) -> std::uintmax_t {
+        CWriteScope scope;
+        EXPECT_TRUE(t.SeekToOid(oid));
+        EXPECT_TRUE(t.WriteCurrent(Rec(std::move(change)))) << Err();
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(journal, error);
+        EXPECT_FALSE(error) << journal;
+        scope.Abandon();
+        return error ? 0 : size;
+    };
+    const std::uintmax_t plain = journaled({Str(5, u"y")});
+    const std::uintmax_t keys = journaled({ULong(3, 30), ULong(4, 40), Str(5, u"y")});
+    std::int64_t pageSize = 0;
+    {
+        auto volume = store::FindVolume(v.guid());
+        ASSERT_TRUE(volume);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(volume->Db(), "PRAGMA page_size", -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        pageSize = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    // Each journaled page is its number, its bytes and a checksum.
+    EXPECT_EQ(keys - plain, 2 * static_cast<std::uintmax_t>(pageSize + 8)) << plain << " then " << keys;
 }
 
 // Every query a cursor or a volume operation runs is an index or primary-key lookup: no full scan and
@@ -446,7 +531,12 @@ TEST(StoreQueryPlans, EveryQueryUsesAnIndex) {
                 plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "; ";
             sqlite3_finalize(stmt);
             if (sql.find("FROM") == std::string::npos && sql.find("UPDATE") == std::string::npos) continue;
-            EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << " => " << plan;
+            // A select of scalar subqueries alone reads one constant row, no table.
+            std::string scans = plan;
+            for (auto at = scans.find("SCAN CONSTANT ROW"); at != std::string::npos;
+                 at = scans.find("SCAN CONSTANT ROW"))
+                scans.erase(at, 17);
+            EXPECT_EQ(scans.find("SCAN"), std::string::npos) << sql << " => " << plan;
             EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << " => " << plan;
             EXPECT_NE(plan.find("SEARCH"), std::string::npos) << sql << " => " << plan;
         }

@@ -240,6 +240,21 @@ bool OpenDatabase::LoadRow(CEOID oid, Row* row) {
     return m_vol->Fail();
 }
 
+bool OpenDatabase::LoadForWrite(std::vector<CCeDBProp>* props, std::string keys[4]) {
+    StmtUse stmt(m_vol->Get(Query::kRecWithKeys));
+    if (!stmt) return false;
+    sqlite3_bind_int64(stmt.get(), 1, m_curOid);
+    int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW && static_cast<CEOID>(sqlite3_column_int64(stmt.get(), 0)) == m_db) {
+        if (!DecodeProps(ColumnBlob(stmt.get(), 1), props))
+            return SetError(Error::kCorrupt, "damaged record"), false;
+        for (int i = 0; i < kMaxSortOrders; ++i) keys[i].assign(ColumnBlob(stmt.get(), 2 + i));
+        return true;
+    }
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return SetError(Error::kNotFound, "no such record"), false;
+    return m_vol->Fail();
+}
+
 bool OpenDatabase::SeekOid(CEOID oid) {
     Detach();
     ReadToken token = m_vol->Token();
@@ -303,14 +318,16 @@ bool OpenDatabase::Write(const CCeDBRecord& record, WORD count, const CCeDBProp*
     std::string blob, keys[4];
     bool ok = m_vol->Write([&] {
         std::vector<CCeDBProp> sorts, stored;
-        Row row;
-        if (!LoadSortOrders(*m_vol, m_db, &sorts) || !LoadRow(m_curOid, &row)) return false;
-        if (!DecodeProps(row.props, &stored)) return SetError(Error::kCorrupt, "damaged record"), false;
+        std::string before[4];
+        if (!LoadSortOrders(*m_vol, m_db, &sorts) || !LoadForWrite(&stored, before)) return false;
         for (const CCeDBProp& p : record.props)
             if (Named(p, count, descriptors)) Merge(stored, p);
         blob = EncodeProps(stored);
         RecordKeys(stored, sorts, m_curOid, keys);
-        StmtUse update(m_vol->Get(Query::kRecUpdate));
+        unsigned changed = 0;
+        for (int i = 0; i < kMaxSortOrders; ++i)
+            if (keys[i] != before[i]) changed |= 1u << i;
+        StmtUse update(m_vol->GetRecordUpdate(changed));
         if (!update) return false;
         sqlite3_bind_int64(update.get(), 1, m_curOid);
         sqlite3_bind_blob(update.get(), 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
@@ -366,7 +383,7 @@ bool OpenDatabase::Delete(CEOID oid) {
         sqlite3_bind_int64(del.get(), 2, m_db);
         if (!m_vol->Run(del.get())) return false;
         if (sqlite3_changes(m_vol->Db()) == 0) return SetError(Error::kNotFound, "no such record"), false;
-        return Touch(*m_vol, m_db);
+        return m_vol->RetireOid(oid) && Touch(*m_vol, m_db);
     });
     if (!ok) return false;
     // The position stays where the record was, so the next move reaches the record that followed it.

@@ -60,6 +60,9 @@ class OpenDatabase {
     // The current record's stored properties, read again when rows read earlier may be stale.
     const std::string* CurrentProps();
     bool LoadRow(CEOID oid, Row* row);
+    // The current record's properties and its four stored sort keys (empty where there is none), inside
+    // a write.
+    bool LoadForWrite(std::vector<CCeDBProp>* props, std::string keys[4]);
 
     std::shared_ptr<Volume> m_vol;
     CEOID m_db;

@@ -286,6 +286,7 @@ bool DeleteDatabase(const CEGUID& guid, CEOID database) {
         sqlite3_bind_int64(del.get(), 1, database);
         if (!volume->Run(del.get())) return false;
         if (sqlite3_changes(volume->Db()) == 0) return Fail(Error::kNotFound, "no such database");
+        if (!volume->RetireDatabase(database)) return false;
         StmtUse records(volume->Get(Query::kDbDeleteRecords));
         if (!records) return false;
         sqlite3_bind_int64(records.get(), 1, database);

@@ -36,30 +36,32 @@ CREATE TABLE dbs(oid INTEGER PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE UNIQ
 CREATE TABLE records(oid INTEGER PRIMARY KEY, db INTEGER NOT NULL, props BLOB NOT NULL,
                      k0 BLOB, k1 BLOB, k2 BLOB, k3 BLOB);
 CREATE INDEX records_db ON records(db, oid);
-CREATE INDEX records_k0 ON records(db, k0, props) WHERE k0 IS NOT NULL;
-CREATE INDEX records_k1 ON records(db, k1, props) WHERE k1 IS NOT NULL;
-CREATE INDEX records_k2 ON records(db, k2, props) WHERE k2 IS NOT NULL;
-CREATE INDEX records_k3 ON records(db, k3, props) WHERE k3 IS NOT NULL;
 INSERT INTO meta(key, value) VALUES('next_oid', 0);
 PRAGMA application_id = 1415009841;
 PRAGMA user_version = 1;
 )";
 static_assert(kApplicationId == 1415009841);
 
-// The sort orders' indexes carry each record's properties, so that a walk in a sort order reads the
-// index alone instead of looking every row up in the table (half of a walk's time went to those
-// lookups). Volumes made before hold indexes of the keys only; the queries are the same for both, so
-// either kind of volume serves every version of the program, and a writable one is given these on open.
-constexpr const char* kCoveringIndexes = R"(
+// The sort orders' indexes (made with the schema, after it). The first two carry each record's
+// properties, so that a walk in a table's main orders reads the index alone instead of looking every
+// row up in the table (half of a walk's time went to those lookups). The last two hold the keys only:
+// they serve seeks (the record identifier's order is a table's last), where one lookup per seek costs
+// little, and an index without the properties is not rewritten by a write that leaves its key alone.
+// The queries are the same for every layout, so a volume with other sort indexes (those made before
+// held keys only, or carried the properties in all four) serves every version of the program, and a
+// writable one is given these on open.
+constexpr const char* kSortIndexes = R"(
 DROP INDEX IF EXISTS records_k0;
 DROP INDEX IF EXISTS records_k1;
 DROP INDEX IF EXISTS records_k2;
 DROP INDEX IF EXISTS records_k3;
 CREATE INDEX records_k0 ON records(db, k0, props) WHERE k0 IS NOT NULL;
 CREATE INDEX records_k1 ON records(db, k1, props) WHERE k1 IS NOT NULL;
-CREATE INDEX records_k2 ON records(db, k2, props) WHERE k2 IS NOT NULL;
-CREATE INDEX records_k3 ON records(db, k3, props) WHERE k3 IS NOT NULL;
+CREATE INDEX records_k2 ON records(db, k2) WHERE k2 IS NOT NULL;
+CREATE INDEX records_k3 ON records(db, k3) WHERE k3 IS NOT NULL;
 )";
+// How CheckIndexes recognises that layout: the indexes' names with "1" where one carries the properties.
+constexpr const char* kSortIndexLayout = "records_k0:1 records_k1:1 records_k2:0 records_k3:0";
 
 std::string SlotSelect(int slot) {
     if (slot == kOwnOrderSlot) return "SELECT oid, NULL, props FROM records WHERE db=?1";
@@ -96,7 +98,16 @@ std::string QueryText(Query query, int slot) {
         case Query::kMetaSet:
             return "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)";
         case Query::kNextOid:
-            return "UPDATE meta SET value=value+1 WHERE key='next_oid' AND value<4294967295 RETURNING value";
+            // meta's next_oid holds the highest identifier deleted while it was the highest (or, in
+            // volumes written before, the last one handed out).
+            return "SELECT max(coalesce((SELECT value FROM meta WHERE key='next_oid'), 0), "
+                   "coalesce((SELECT max(oid) FROM records), 0), coalesce((SELECT max(oid) FROM dbs), 0))";
+        case Query::kRetireOid:
+            return "UPDATE meta SET value=?1 WHERE key='next_oid' AND value<?1";
+        case Query::kRetireDatabase:
+            return "UPDATE meta SET value=max(?1, coalesce((SELECT max(oid) FROM records WHERE db=?1), 0)) "
+                   "WHERE key='next_oid' AND value<max(?1, coalesce((SELECT max(oid) FROM records WHERE "
+                   "db=?1), 0))";
         case Query::kDbByName:
             return "SELECT oid FROM dbs WHERE name=?1";
         case Query::kDbInfo:
@@ -127,8 +138,8 @@ std::string QueryText(Query query, int slot) {
                                          : "SELECT db, props, " + k + " FROM records WHERE oid=?1";
         case Query::kRecInsert:
             return "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
-        case Query::kRecUpdate:
-            return "UPDATE records SET props=?2, k0=?3, k1=?4, k2=?5, k3=?6 WHERE oid=?1";
+        case Query::kRecWithKeys:
+            return "SELECT db, props, k0, k1, k2, k3 FROM records WHERE oid=?1";
         case Query::kRecSetKeys:
             return "UPDATE records SET k0=?2, k1=?3, k2=?4, k3=?5 WHERE oid=?1";
         case Query::kRecDelete:
@@ -384,7 +395,9 @@ bool Volume::CreateSchema() {
     std::int64_t objects = 0;
     bool ok = QueryInt(m_db, "SELECT count(*) FROM sqlite_schema", &objects);
     if (ok && objects == 0) {
-        ok = sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK || Fail();
+        ok = (sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(m_db, kSortIndexes, nullptr, nullptr, nullptr) == SQLITE_OK) ||
+             Fail();
     } else if (ok) {
         // Another process made the volume between our look at the file and our lock.
         std::string why;
@@ -401,16 +414,23 @@ bool Volume::CreateSchema() {
 }
 
 bool Volume::CheckIndexes() {
-    std::int64_t covering = 0;
-    if (!QueryInt(m_db,
-                  "SELECT count(*) FROM sqlite_schema WHERE type='index' AND name IN "
-                  "('records_k0','records_k1','records_k2','records_k3') AND instr(sql, ', props)') > 0",
-                  &covering))
-        return false;
-    if (covering == 4) return true;
-    bool ok = Write([&] {
-        return sqlite3_exec(m_db, kCoveringIndexes, nullptr, nullptr, nullptr) == SQLITE_OK || Fail();
-    });
+    std::string layout;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        const char* sql =
+            "SELECT group_concat(name || ':' || (instr(sql, ', props)') > 0), ' ') FROM "
+            "(SELECT name, sql FROM sqlite_schema WHERE type='index' AND name IN "
+            "('records_k0','records_k1','records_k2','records_k3') ORDER BY name)";
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) return Fail();
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_TEXT)
+            layout = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW) return Fail();
+    }
+    if (layout == kSortIndexLayout) return true;
+    bool ok = Write(
+        [&] { return sqlite3_exec(m_db, kSortIndexes, nullptr, nullptr, nullptr) == SQLITE_OK || Fail(); });
     // A volume that cannot be written (read-only file) is still usable with the indexes it has.
     return ok || LastError() == Error::kReadOnly;
 }
@@ -461,6 +481,27 @@ sqlite3_stmt* Volume::Get(Query query, int slot) {
     sqlite3_stmt*& stmt = m_stmts[index];
     if (!stmt) {
         std::string sql = QueryText(query, slot);
+        if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK) {
+            Fail();
+            stmt = nullptr;
+        }
+    }
+    return stmt;
+}
+
+sqlite3_stmt* Volume::GetRecordUpdate(unsigned changedKeys) {
+    if (!m_db) {
+        SetError(Error::kNotMounted);
+        return nullptr;
+    }
+    static_assert(std::tuple_size_v<decltype(m_recordUpdates)> == 1u << kMaxSortOrders);
+    sqlite3_stmt*& stmt = m_recordUpdates[changedKeys % m_recordUpdates.size()];
+    if (!stmt) {
+        std::string sql = "UPDATE records SET props=?2";
+        for (int i = 0; i < kMaxSortOrders; ++i)
+            if (changedKeys & (1u << i)) sql += ", k" + std::to_string(i) + "=?" + std::to_string(3 + i);
+        sql += " WHERE oid=?1";
         if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
             SQLITE_OK) {
             Fail();
@@ -561,6 +602,10 @@ void Volume::CloseNow() {
         sqlite3_finalize(stmt);
         stmt = nullptr;
     }
+    for (sqlite3_stmt*& stmt : m_recordUpdates) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
     if (m_db) sqlite3_close(m_db);
     m_db = nullptr;
     UnmapHeader();  // after the connection is closed: closing our descriptor drops the process's locks
@@ -656,14 +701,27 @@ bool Volume::StillValid(const ReadToken& token) {
 std::uint32_t Volume::NextOid() {
     StmtUse next(Get(Query::kNextOid));
     if (!next) return 0;
-    int rc = sqlite3_step(next.get());
-    if (rc == SQLITE_ROW) return static_cast<std::uint32_t>(sqlite3_column_int64(next.get(), 0));
-    if (rc == SQLITE_DONE) {
+    if (sqlite3_step(next.get()) != SQLITE_ROW) return Fail(), 0;
+    const std::int64_t highest = sqlite3_column_int64(next.get(), 0);
+    if (highest < 0 || highest >= std::int64_t{0xFFFFFFFF}) {
         SetError(Error::kExhausted, "no object identifier left");
         return 0;
     }
-    Fail();
-    return 0;
+    return static_cast<std::uint32_t>(highest + 1);
+}
+
+bool Volume::RetireOid(CEOID oid) {
+    StmtUse retire(Get(Query::kRetireOid));
+    if (!retire) return false;
+    sqlite3_bind_int64(retire.get(), 1, oid);
+    return Run(retire.get());
+}
+
+bool Volume::RetireDatabase(CEOID database) {
+    StmtUse retire(Get(Query::kRetireDatabase));
+    if (!retire) return false;
+    sqlite3_bind_int64(retire.get(), 1, database);
+    return Run(retire.get());
 }
 
 }  // namespace store

@@ -29,6 +29,8 @@ enum class Query {
     kMetaGet,
     kMetaSet,
     kNextOid,
+    kRetireOid,
+    kRetireDatabase,
     kDbByName,
     kDbInfo,
     kDbStats,
@@ -42,8 +44,8 @@ enum class Query {
     kDbNext,
     kDbList,
     kRecInsert,
-    kRecUpdate,
     kRecSetKeys,
+    kRecWithKeys,
     kRecDelete,
     kRecOfDb,
     kRecByOid,
@@ -111,8 +113,20 @@ class Volume : public std::enable_shared_from_this<Volume> {
     void RememberRow(CEOID database, CEOID oid, const std::string& props, const ReadToken& token);
     const std::string* RecentRow(CEOID database, CEOID oid);
 
+    // Stores a record's properties and sets those of its sort keys named in changedKeys (bit N for kN,
+    // bound as parameters 3 + N). A key that is not set leaves its index entry as it is: SQLite rewrites
+    // every index on a column an UPDATE names, even to the same value, which is pages journaled for
+    // nothing.
+    sqlite3_stmt* GetRecordUpdate(unsigned changedKeys);
+
     // Allocates the next object identifier (inside a write). 0 with kExhausted when none is left.
+    // Identifiers are never handed out twice: the next one follows the highest in use, or the highest
+    // ever deleted if that is higher. Adding a record thus writes no counter.
     std::uint32_t NextOid();
+    // Notes a deleted identifier (a record's), or a database's together with its records', before it
+    // goes, so that NextOid never hands it out again (inside a write).
+    bool RetireOid(CEOID oid);
+    bool RetireDatabase(CEOID database);
     // Rebuilds every key of a database's records after its sort orders changed (inside a write).
     bool RebuildKeys(std::int64_t database);
 
@@ -127,7 +141,7 @@ class Volume : public std::enable_shared_from_this<Volume> {
     bool Connect(bool create);
     bool Configure();
     bool CreateSchema();
-    // Gives a volume made before the sort orders' indexes that carry the properties.
+    // Gives a writable volume whose sort indexes differ from this version's layout that layout.
     bool CheckIndexes();
     bool CheckCollator();
     bool BeginWrite();
@@ -146,6 +160,7 @@ class Volume : public std::enable_shared_from_this<Volume> {
     const unsigned char* m_header = nullptr;
     int m_headerFd = -1;
     std::array<sqlite3_stmt*, static_cast<int>(Query::kCount) * kSlots> m_stmts{};
+    std::array<sqlite3_stmt*, 16> m_recordUpdates{};  // one per set of changed sort keys
     std::uint64_t m_generation = 1;
     struct CachedSorts {
         ReadToken token;
