@@ -118,9 +118,12 @@ void NewCoursework(benchmark::State& state) {
     sqlite3_stmt* update = Prepare("UPDATE cw SET course=?2, name=?3, due=?4, possible=?5 WHERE id=?1");
     DWORD rid = 0x10000000;
     std::vector<DWORD> made;
+    // Opened once, as the raw side prepares its statements once: the work timed is NewRecord, the four
+    // setters and UpdateRecord.
+    CCourseworkTable coursework;
+    if (!coursework.Open()) state.SkipWithError("Open failed");
     auto store = [&] {
-        CCourseworkTable coursework;
-        if (!coursework.Open() || !coursework.NewRecord()) state.SkipWithError("NewRecord failed");
+        if (!coursework.NewRecord()) state.SkipWithError("NewRecord failed");
         coursework.SetCourseID(3);
         coursework.SetCourseworkName(CString(u"Essay"));
         coursework.SetDueDate(46123.5);
@@ -163,8 +166,6 @@ void NewCoursework(benchmark::State& state) {
     // Taken away again after the timing, so that every walk sees the same records.
     Exec("DELETE FROM cw WHERE rid > 268435456");
     CWriteScope scope;
-    CCourseworkTable coursework;
-    coursework.Open();
     for (DWORD id : made)
         if (coursework.MoveToRecord(id)) coursework.DeleteRecord();
 }
