@@ -593,6 +593,44 @@ TEST_F(CursorTest, ChangesByAnotherConnectionAreSeenByTheNextMove) {
     EXPECT_EQ(m_db.GetCurrentOid(), oids[3]);  // the deleted one is skipped
 }
 
+// A database's name and sort orders, once read, are served again without a query after this process
+// commits records. They are read again after another connection (as another process would) renamed
+// one, even when this process committed in between, and after a rename of its own that was rolled back.
+TEST_F(CursorTest, CatalogCachesOutliveOwnCommitsButNotOtherChanges) {
+    Make({ULong(1, 0)});
+    auto volume = store::FindVolume(m_vol.guid());
+    ASSERT_TRUE(volume);
+    sqlite3_stmt* byName = volume->Get(store::Query::kDbByName);
+    auto lookups = [&] { return sqlite3_stmt_status(byName, SQLITE_STMTSTATUS_RUN, 0); };
+    ASSERT_EQ(store::FindDatabase(m_vol.guid(), u"T"), m_dbOid);
+    const int afterFirst = lookups();
+    Add({ULong(1, 1)});
+    {
+        CWriteScope scope;
+        Add({ULong(1, 2)});
+    }
+    EXPECT_EQ(store::FindDatabase(m_vol.guid(), u"T"), m_dbOid);
+    EXPECT_EQ(lookups(), afterFirst);
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(m_vol.path().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE dbs SET name='Renamed' WHERE name='T'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    Add({ULong(1, 3)});  // a commit of this process after the other one
+    EXPECT_EQ(store::FindDatabase(m_vol.guid(), u"T"), 0u);
+    EXPECT_EQ(store::FindDatabase(m_vol.guid(), u"Renamed"), m_dbOid);
+
+    {
+        CWriteScope scope;
+        ASSERT_TRUE(store::SetDatabaseInfo(m_vol.guid(), m_dbOid, store::kInfoName, u"Other", 0, 0, nullptr));
+        EXPECT_EQ(store::FindDatabase(m_vol.guid(), u"Other"), m_dbOid);
+        scope.Abandon();
+    }
+    EXPECT_EQ(store::FindDatabase(m_vol.guid(), u"Other"), 0u);
+    EXPECT_EQ(store::FindDatabase(m_vol.guid(), u"Renamed"), m_dbOid);
+}
+
 // Rows read ahead are dropped after a write of this process, also through another open database.
 TEST_F(CursorTest, WritesThroughAnotherObjectAreSeenByTheNextMove) {
     Make({ULong(1, 0)});

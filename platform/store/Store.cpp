@@ -157,7 +157,7 @@ std::filesystem::path VolumePath(const CEGUID& guid) {
 
 bool LoadSortOrders(Volume& volume, CEOID database, std::vector<CCeDBProp>* sorts) {
     if (volume.CachedSortOrders(database, sorts)) return true;
-    ReadToken token = volume.Token();
+    ReadToken token = volume.CatalogToken();
     StmtUse info(volume.Get(Query::kDbInfo));
     if (!info) return false;
     sqlite3_bind_int64(info.get(), 1, database);
@@ -251,6 +251,7 @@ CEOID CreateDatabase(const CEGUID& guid, const CString& name, DWORD type, int so
         sqlite3_bind_int64(insert.get(), 3, type);
         sqlite3_bind_double(insert.get(), 4, NowAsDate());
         BindSorts(insert.get(), 5, sortCount, sorts);
+        volume->CatalogChanged();
         return volume->Run(insert.get());
     }) ||
         (oid = 0);
@@ -261,7 +262,7 @@ CEOID FindDatabase(const CEGUID& guid, const CString& name) {
     auto volume = FindVolume(guid);
     if (!volume || !volume->BeginRead()) return 0;
     if (CEOID cached = volume->CachedName(name.str())) return ClearError(), cached;
-    ReadToken token = volume->Token();
+    ReadToken token = volume->CatalogToken();
     StmtUse find(volume->Get(Query::kDbByName));
     if (!find) return 0;
     sqlite3_bind_text16(find.get(), 1, name.c_str(), name.GetLength() * 2, SQLITE_STATIC);
@@ -284,6 +285,7 @@ bool DeleteDatabase(const CEGUID& guid, CEOID database) {
         StmtUse del(volume->Get(Query::kDbDelete));
         if (!del) return false;
         sqlite3_bind_int64(del.get(), 1, database);
+        volume->CatalogChanged();
         if (!volume->Run(del.get())) return false;
         if (sqlite3_changes(volume->Db()) == 0) return Fail(Error::kNotFound, "no such database");
         if (!volume->RetireDatabase(database)) return false;
@@ -356,6 +358,7 @@ bool SetDatabaseInfo(const CEGUID& guid, CEOID database, unsigned fields, const 
             sqlite3_bind_int64(set.get(), 1, database);
             sqlite3_bind_text16(set.get(), 2, name.c_str(), name.GetLength() * 2, SQLITE_STATIC);
             sqlite3_bind_double(set.get(), 3, now);
+            volume->CatalogChanged();
             if (!volume->Run(set.get())) return false;
         }
         if (fields & kInfoType) {
@@ -364,6 +367,7 @@ bool SetDatabaseInfo(const CEGUID& guid, CEOID database, unsigned fields, const 
             sqlite3_bind_int64(set.get(), 1, database);
             sqlite3_bind_int64(set.get(), 2, type);
             sqlite3_bind_double(set.get(), 3, now);
+            volume->CatalogChanged();
             if (!volume->Run(set.get())) return false;
         }
         if (fields & kInfoSortOrders) {
@@ -373,6 +377,7 @@ bool SetDatabaseInfo(const CEGUID& guid, CEOID database, unsigned fields, const 
                 sqlite3_bind_int64(set.get(), 1, database);
                 BindSorts(set.get(), 2, sortCount, sorts);
                 sqlite3_bind_double(set.get(), 6, now);
+                volume->CatalogChanged();
                 if (!volume->Run(set.get())) return false;
             }
             if (!volume->RebuildKeys(database)) return false;

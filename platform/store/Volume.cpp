@@ -542,7 +542,9 @@ bool Volume::BeginWrite() {
         return false;
     }
     if (scope_state::Active()) return JoinScope() && Run(Get(Query::kSavepoint));
-    return Run(Get(Query::kBegin));
+    if (!Run(Get(Query::kBegin))) return false;
+    m_counterAtBegin = ReadFileCounter();
+    return true;
 }
 
 bool Volume::EndWrite(bool ok) {
@@ -551,16 +553,21 @@ bool Volume::EndWrite(bool ok) {
     std::string message = LastErrorMessage();
     if (m_inScope) {
         if (ok) return Run(Get(Query::kRelease));
+        CatalogChanged();  // what the rolled-back operation read or cached may not have been kept
         Run(Get(Query::kRollbackTo));
         Run(Get(Query::kRelease));
         SetError(error, message);
         return false;
     }
-    if (ok && Run(Get(Query::kCommit))) return true;
+    if (ok && Run(Get(Query::kCommit))) {
+        CarryCatalogOver();
+        return true;
+    }
     if (ok) {
         error = LastError();
         message = LastErrorMessage();
     }
+    CatalogChanged();
     if (!sqlite3_get_autocommit(m_db)) Run(Get(Query::kRollback));
     SetError(error, message);
     return false;
@@ -569,6 +576,7 @@ bool Volume::EndWrite(bool ok) {
 bool Volume::JoinScope() {
     if (m_inScope) return true;
     if (!Run(Get(Query::kBegin))) return false;
+    m_counterAtBegin = ReadFileCounter();
     m_inScope = true;
     scope_state::Joined(shared_from_this());
     return true;
@@ -579,7 +587,9 @@ bool Volume::EndScope(bool commit) {
     m_inScope = false;
     ++m_generation;
     bool ok = commit && Run(Get(Query::kCommit));
+    if (ok) CarryCatalogOver();
     if (!ok) {
+        CatalogChanged();
         Error error = commit ? LastError() : Error::kNone;
         std::string message = commit ? LastErrorMessage() : std::string();
         if (!sqlite3_get_autocommit(m_db)) Run(Get(Query::kRollback));
@@ -612,6 +622,7 @@ void Volume::CloseNow() {
     m_file = nullptr;
     m_closePending = false;
     ++m_generation;
+    ++m_catalogGeneration;
 }
 
 void Volume::MapHeader() {
@@ -655,9 +666,31 @@ std::uint32_t Volume::ReadFileCounter() {
            (std::uint32_t{bytes[2]} << 8) | bytes[3];
 }
 
+ReadToken Volume::CatalogToken() {
+    return ReadToken{m_catalogGeneration, ReadFileCounter(), IsOpen()};
+}
+
+bool Volume::CatalogStillValid(const ReadToken& token) {
+    return token.valid && IsOpen() && token.generation == m_catalogGeneration &&
+           token.fileCounter == ReadFileCounter();
+}
+
+void Volume::CarryCatalogOver() {
+    // No other process could commit while our transaction held the write lock, so the counter moved by
+    // our commit alone; an entry stamped before another process's commit keeps its older counter and
+    // stays stale.
+    const std::uint32_t now = ReadFileCounter();
+    auto carry = [&](ReadToken& token) {
+        if (token.valid && token.generation == m_catalogGeneration && token.fileCounter == m_counterAtBegin)
+            token.fileCounter = now;
+    };
+    for (auto& [database, cached] : m_sortCache) carry(cached.token);
+    for (auto& [name, cached] : m_nameCache) carry(cached.first);
+}
+
 bool Volume::CachedSortOrders(CEOID database, std::vector<CCeDBProp>* sorts) {
     auto it = m_sortCache.find(database);
-    if (it == m_sortCache.end() || !StillValid(it->second.token)) return false;
+    if (it == m_sortCache.end() || !CatalogStillValid(it->second.token)) return false;
     *sorts = it->second.sorts;
     return true;
 }
@@ -669,7 +702,7 @@ void Volume::RememberSortOrders(CEOID database, const ReadToken& token, const st
 
 CEOID Volume::CachedName(const std::u16string& name) {
     auto it = m_nameCache.find(name);
-    return it != m_nameCache.end() && StillValid(it->second.first) ? it->second.second : 0;
+    return it != m_nameCache.end() && CatalogStillValid(it->second.first) ? it->second.second : 0;
 }
 
 void Volume::RememberName(const std::u16string& name, const ReadToken& token, CEOID database) {

@@ -99,6 +99,15 @@ class Volume : public std::enable_shared_from_this<Volume> {
     ReadToken Token();
     bool StillValid(const ReadToken& token);
 
+    // What the catalog caches below are stamped with: valid while no database was made, deleted, renamed
+    // or given other sort orders through this connection, nothing was rolled back, and no other process
+    // committed. This process's own commits of records keep them valid: a commit made under our write
+    // lock changes the file's counter by itself, and the entries are carried over to the new counter.
+    ReadToken CatalogToken();
+    // Called before a statement that changes the catalog (the dbs table's names, types or sort orders,
+    // or which databases there are) runs.
+    void CatalogChanged() { ++m_catalogGeneration; }
+
     // Sort orders of databases read earlier, served while nothing changed (opening a database is then
     // no query at all).
     bool CachedSortOrders(CEOID database, std::vector<CCeDBProp>* sorts);
@@ -149,6 +158,10 @@ class Volume : public std::enable_shared_from_this<Volume> {
     bool JoinScope();
     void CloseNow();
     std::uint32_t ReadFileCounter();
+    bool CatalogStillValid(const ReadToken& token);
+    // After this process's write transaction committed: catalog entries stamped with the file counter
+    // the transaction began with carry over to the counter it committed.
+    void CarryCatalogOver();
     void MapHeader();
     void UnmapHeader();
 
@@ -162,6 +175,8 @@ class Volume : public std::enable_shared_from_this<Volume> {
     std::array<sqlite3_stmt*, static_cast<int>(Query::kCount) * kSlots> m_stmts{};
     std::array<sqlite3_stmt*, 16> m_recordUpdates{};  // one per set of changed sort keys
     std::uint64_t m_generation = 1;
+    std::uint64_t m_catalogGeneration = 1;
+    std::uint32_t m_counterAtBegin = 0;  // the file counter when our write transaction had its lock
     struct CachedSorts {
         ReadToken token;
         std::vector<CCeDBProp> sorts;
