@@ -2,6 +2,7 @@
 // baseline of the same run. With repetitions (run them interleaved) the median of each counts.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -27,6 +28,32 @@ struct Ratio {
 // The counter in which a benchmark that times the measured work and its baseline in turn reports the
 // first's time over the second's.
 inline constexpr const char* kPairedRatio = "ratio";
+
+// Times `measured` and `baseline` in turn within every iteration (which goes first alternates) and
+// reports the mean wall time of each ("measured_ms", "baseline_ms") and the quotient of their sums
+// (kPairedRatio). A virtual disk's flush time drifts by a third from one second to the next, which two
+// benchmarks run one after the other would each see differently; in turn, both see the same drift.
+template <class Measured, class Baseline>
+void TimeInTurn(benchmark::State& state, Measured&& measured, Baseline&& baseline) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration measuredTime{}, baselineTime{};
+    bool measuredFirst = true;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        measuredFirst ? measured() : baseline();
+        const auto middle = Clock::now();
+        measuredFirst ? baseline() : measured();
+        const auto end = Clock::now();
+        measuredTime += measuredFirst ? middle - start : end - middle;
+        baselineTime += measuredFirst ? end - middle : middle - start;
+        measuredFirst = !measuredFirst;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    using Ms = std::chrono::duration<double, std::milli>;
+    state.counters["measured_ms"] = Ms(measuredTime).count() / iterations;
+    state.counters["baseline_ms"] = Ms(baselineTime).count() / iterations;
+    state.counters[kPairedRatio] = Ms(measuredTime) / Ms(baselineTime);
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:

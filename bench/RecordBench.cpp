@@ -6,7 +6,6 @@
 // journal. --records=N sets how many coursework records there are (default 20,000).
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,11 +105,8 @@ void FillRaw(const std::filesystem::path& file) {
 
 // --- Creating a coursework durably -------------------------------------------------------------------
 
-// Both sides are timed in turn within every iteration (which goes first alternates), and each
-// repetition reports the quotient of their sums: a virtual disk's flush time drifts by a third from one
-// second to the next, which two benchmarks run one after the other would each see differently.
+// Both sides are timed in turn within every iteration (bench::TimeInTurn).
 void NewCoursework(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     sqlite3_stmt* insert = Prepare(
         "INSERT INTO cw(rid, course, name, completed, due, score, possible, textbook, cwtype, weight, "
         "details,"
@@ -143,23 +139,7 @@ void NewCoursework(benchmark::State& state) {
         if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError("UPDATE failed");
         sqlite3_reset(update);
     };
-    Clock::duration storeTime{}, rawTime{};
-    bool storeFirst = true;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        storeFirst ? store() : raw();
-        const auto middle = Clock::now();
-        storeFirst ? raw() : store();
-        const auto end = Clock::now();
-        storeTime += storeFirst ? middle - start : end - middle;
-        rawTime += storeFirst ? end - middle : middle - start;
-        storeFirst = !storeFirst;
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["store_ms"] = std::chrono::duration<double, std::milli>(storeTime).count() / iterations;
-    state.counters["raw_ms"] = std::chrono::duration<double, std::milli>(rawTime).count() / iterations;
-    state.counters[bench::kPairedRatio] =
-        std::chrono::duration<double>(storeTime) / std::chrono::duration<double>(rawTime);
+    bench::TimeInTurn(state, store, raw);
 
     sqlite3_finalize(insert);
     sqlite3_finalize(update);

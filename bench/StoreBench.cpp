@@ -281,24 +281,23 @@ void MoveToRecord_Raw(benchmark::State& state) {
     sqlite3_finalize(stmt);
 }
 
-// A durable add followed by a durable write of the new record (synchronous FULL, rollback journal).
-void DurableAddWrite_Store(benchmark::State& state) {
+// A durable add followed by a durable write of the new record (synchronous FULL, rollback journal), the
+// store's and raw SQLite's timed in turn (bench::TimeInTurn).
+void DurableAddWrite(benchmark::State& state) {
     BenchDb t;
     t.OpenIn(Data().guid, Data().writes, &kSorts[2]);
-    Row row = Data().rows[0];
-    for (auto _ : state) {
-        row.rid += kRecords;
-        CCeDBRecord r = RecordOf(row);
-        CEOID oid = t.AddRecord(r);
-        r.props[1].SetULong(row.num + 1);
-        if (!oid || !t.SeekToOid(oid) || !t.WriteCurrent(r)) state.SkipWithError("write failed");
-    }
-}
-void DurableAddWrite_Raw(benchmark::State& state) {
     sqlite3_stmt* insert = Prepare("INSERT INTO w(rid, name, num, dbl, name_key) VALUES(?1, ?2, ?3, ?4, ?5)");
     sqlite3_stmt* update = Prepare("UPDATE w SET rid=?2, name=?3, num=?4, dbl=?5, name_key=?6 WHERE id=?1");
-    Row row = Data().rows[0];
-    for (auto _ : state) {
+    Row storeRow = Data().rows[0], rawRow = Data().rows[0];
+    auto store = [&] {
+        storeRow.rid += kRecords;
+        CCeDBRecord r = RecordOf(storeRow);
+        CEOID oid = t.AddRecord(r);
+        r.props[1].SetULong(storeRow.num + 1);
+        if (!oid || !t.SeekToOid(oid) || !t.WriteCurrent(r)) state.SkipWithError("write failed");
+    };
+    auto raw = [&] {
+        Row& row = rawRow;
         row.rid += kRecords;
         std::string key = CollationSortKey(row.name, CollationStrength::kIgnoreCase);
         sqlite3_bind_int64(insert, 1, row.rid);
@@ -316,7 +315,8 @@ void DurableAddWrite_Raw(benchmark::State& state) {
         sqlite3_bind_blob(update, 6, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError("update failed");
         sqlite3_reset(update);
-    }
+    };
+    bench::TimeInTurn(state, store, raw);
     sqlite3_finalize(insert);
     sqlite3_finalize(update);
 }
@@ -331,8 +331,7 @@ BENCHMARK(SeekFirstEqual_Store);
 BENCHMARK(SeekFirstEqual_Raw);
 BENCHMARK(MoveToRecord_Store);
 BENCHMARK(MoveToRecord_Raw);
-BENCHMARK(DurableAddWrite_Store)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
-BENCHMARK(DurableAddWrite_Raw)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
+BENCHMARK(DurableAddWrite)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 
 }  // namespace
 
@@ -349,7 +348,7 @@ int main(int argc, char** argv) {
          {"SeekOid", "SeekOid_Store", "SeekOid_Raw", 1.5, false},
          {"SeekFirstEqual", "SeekFirstEqual_Store", "SeekFirstEqual_Raw", 1.5, false},
          {"MoveToRecord", "MoveToRecord_Store", "MoveToRecord_Raw", 1.5, false},
-         {"DurableAddWrite", "DurableAddWrite_Store", "DurableAddWrite_Raw", 1.2, true}});
+         {"DurableAddWrite", "DurableAddWrite", nullptr, 1.2, true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%d records\n", kRecords);
     reporter.PrintRatios("Store / raw SQLite, same data, same run:");
