@@ -472,43 +472,33 @@ bool Volume::CheckCollator() {
     return ok || LastError() == Error::kReadOnly;
 }
 
-sqlite3_stmt* Volume::Get(Query query, int slot) {
-    std::size_t index = static_cast<std::size_t>(query) * kSlots + static_cast<std::size_t>(slot);
+template <class Sql>
+sqlite3_stmt* Volume::Prepared(sqlite3_stmt*& slot, Sql&& sql) {
     if (!m_db) {
         SetError(Error::kNotMounted);
         return nullptr;
     }
-    sqlite3_stmt*& stmt = m_stmts[index];
-    if (!stmt) {
-        std::string sql = QueryText(query, slot);
-        if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-            SQLITE_OK) {
-            Fail();
-            stmt = nullptr;
-        }
+    if (!slot &&
+        sqlite3_prepare_v3(m_db, sql().c_str(), -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+        Fail();
+        slot = nullptr;
     }
-    return stmt;
+    return slot;
+}
+
+sqlite3_stmt* Volume::Get(Query query, int slot) {
+    std::size_t index = static_cast<std::size_t>(query) * kSlots + static_cast<std::size_t>(slot);
+    return Prepared(m_stmts[index], [&] { return QueryText(query, slot); });
 }
 
 sqlite3_stmt* Volume::GetRecordUpdate(unsigned changedKeys) {
-    if (!m_db) {
-        SetError(Error::kNotMounted);
-        return nullptr;
-    }
     static_assert(std::tuple_size_v<decltype(m_recordUpdates)> == 1u << kMaxSortOrders);
-    sqlite3_stmt*& stmt = m_recordUpdates[changedKeys % m_recordUpdates.size()];
-    if (!stmt) {
+    return Prepared(m_recordUpdates[changedKeys % m_recordUpdates.size()], [&] {
         std::string sql = "UPDATE records SET props=?2";
         for (int i = 0; i < kMaxSortOrders; ++i)
             if (changedKeys & (1u << i)) sql += ", k" + std::to_string(i) + "=?" + std::to_string(3 + i);
-        sql += " WHERE oid=?1";
-        if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-            SQLITE_OK) {
-            Fail();
-            stmt = nullptr;
-        }
-    }
-    return stmt;
+        return sql + " WHERE oid=?1";
+    });
 }
 
 bool Volume::Run(sqlite3_stmt* stmt) {

@@ -158,6 +158,10 @@ class Volume : public std::enable_shared_from_this<Volume> {
     bool JoinScope();
     void CloseNow();
     std::uint32_t ReadFileCounter();
+    // The statement prepared in `slot`, prepared from sql() the first time; null with LastError set when
+    // the volume is closed or the statement cannot be prepared.
+    template <class Sql>
+    sqlite3_stmt* Prepared(sqlite3_stmt*& slot, Sql&& sql);
     bool CatalogStillValid(const ReadToken& token);
     // After this process's write transaction committed: catalog entries stamped with the file counter
     // the transaction began with carry over to the counter it committed.
