@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <system_error>
 
+#include "CeDatabaseEx.h"
 #include "DatabaseCheck.h"
 #include "StartupPreload.h"
 #include "UiMessageBox.h"
@@ -23,9 +25,14 @@ int main(int argc, char** argv) {
     // The database check reads the registry and the database file, nothing of Qt's: it runs while Qt
     // starts (here, or at once below when no thread can be had).
     CString problem;
+    // A usable database is also mounted there, so that the first table finds its volume open; this hold
+    // goes once that table has its own.
+    std::unique_ptr<CCeMount> mountedAhead;
     std::future<DatabaseState> check;
     try {
-        check = std::async(std::launch::async, [&problem] { return CheckDatabase(&problem); });
+        check = std::async(std::launch::async, [&problem, &mountedAhead] {
+            return CheckAndMountDatabase(&problem, &mountedAhead);
+        });
     } catch (const std::system_error&) {
     }
     QApplication qtApp(argc, argv);
@@ -43,6 +50,7 @@ int main(int argc, char** argv) {
         CTermwiseApp app;
         // The program's first table: opening it mounts the database volume at the database path.
         g_appState.Open();
+        mountedAhead.reset();
         // TERMWISE_SAMPLE=1 fills a sample semester into an empty one, to try the program out.
         FillSampleSemesterIfAsked();
         CWhatIfState::Instance();

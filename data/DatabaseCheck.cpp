@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
+#include "CeDatabaseEx.h"
 #include "DeviceRoot.h"
 #include "Paths.h"
 #include "Registry.h"
@@ -93,4 +95,16 @@ DatabaseState CheckDatabase(CString* message) {
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         return Refuse(file, "its folder cannot be written (" + ErrnoText() + ")", message);
     return DatabaseState::kUsable;
+}
+
+DatabaseState CheckAndMountDatabase(CString* message, std::unique_ptr<CCeMount>* ahead) {
+    ahead->reset();
+    const DatabaseState state = CheckDatabase(message);
+    const CString path = GetDatabasePath();
+    if (state != DatabaseState::kUsable || path.IsEmpty()) return state;
+    // A failed mount is left to the first table's own, which meets the same failure and reports it.
+    auto mount = std::make_unique<CCeMount>();
+    mount->MountPath(path);
+    if (store::IsMounted(*mount->GetCeGuid())) *ahead = std::move(mount);
+    return state;
 }

@@ -2,7 +2,11 @@
 // a volume of this system is never changed, half made or removed, and the student hears why.
 #pragma once
 
+#include <memory>
+
 #include "CString.h"
+
+class CCeMount;
 
 enum class DatabaseState {
     kUsable,    // a readable, writable volume of this system, or no database path (the object store)
@@ -18,3 +22,9 @@ enum class DatabaseState {
 // volume of this system (another program's file, random bytes, a truncated or damaged volume), an
 // unreadable file, and a file or folder that cannot be written (changes would be lost).
 DatabaseState CheckDatabase(CString* message);
+
+// CheckDatabase, and for a usable database with a path also mounts its volume into *ahead (left empty
+// otherwise), so that the program's first table finds the volume open. Meant for a thread of its own
+// while the program starts: a volume serves one thread at a time, and this one is done with it on
+// return. The hold goes with *ahead, once the first table holds the volume itself.
+DatabaseState CheckAndMountDatabase(CString* message, std::unique_ptr<CCeMount>* ahead);

@@ -7,10 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "CeDatabaseEx.h"
 #include "DeviceRoot.h"
 #include "Registry.h"
 #include "Store.h"
@@ -149,6 +152,16 @@ TEST_P(DatabaseCheckTest, SaysWhyAndLeavesEveryFileAsItWas) {
     if (c.state != DatabaseState::kUsable) {
         EXPECT_NE(message.ToUtf8().find("Termwise.db"), std::string::npos);
     }
+    // The start-up form mounts a usable volume ahead, and nothing else.
+    CString again;
+    std::unique_ptr<CCeMount> ahead = std::make_unique<CCeMount>();
+    EXPECT_EQ(CheckAndMountDatabase(&again, &ahead), c.state);
+    EXPECT_EQ(again.ToUtf8(), message.ToUtf8());
+    EXPECT_EQ(ahead != nullptr, c.state == DatabaseState::kUsable);
+    if (ahead) {
+        EXPECT_TRUE(store::IsMounted(*ahead->GetCeGuid()));
+    }
+    ahead.reset();
 
     EXPECT_EQ(Slurp(device::RegistryFile()), registryBefore);
     EXPECT_EQ(Slurp(root / "Termwise.db"), fileBefore);
@@ -163,6 +176,30 @@ INSTANTIATE_TEST_SUITE_P(Damaged, DatabaseCheckTest, ::testing::ValuesIn(kCases)
         if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
     return name;
 });
+
+TEST(DatabaseCheck, TheVolumeMountedAheadOnAnotherThreadServesTheFirstTableAndGoesWithIt) {
+    termwise_testing::ScopedTestRoot deviceRoot;
+    const fs::path file = device::Root() / "Termwise.db";
+    MakeVolume(file);
+    PointDatabasePath(file.string());
+
+    std::unique_ptr<CCeMount> ahead;
+    DatabaseState state = DatabaseState::kUnusable;
+    CString message;
+    std::thread([&] { state = CheckAndMountDatabase(&message, &ahead); }).join();
+    ASSERT_EQ(state, DatabaseState::kUsable) << message.ToUtf8();
+    ASSERT_TRUE(ahead);
+
+    CCeMount first;
+    first.MountPath(CString(file.string()));
+    EXPECT_EQ(*first.GetCeGuid(), *ahead->GetCeGuid()) << "mounted a second time";
+    const CEGUID volume = *first.GetCeGuid();
+    ahead.reset();
+    ASSERT_TRUE(store::IsMounted(volume));
+    EXPECT_NE(store::FindDatabase(volume, u"TWCourse"), 0u);
+    first.Unmount();
+    EXPECT_FALSE(store::IsMounted(volume));
+}
 
 TEST(DatabaseCheck, ADamagedRegistryIsNamed) {
     termwise_testing::ScopedTestRoot deviceRoot;  // the damaged registry must not outlive the test

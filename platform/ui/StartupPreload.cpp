@@ -88,8 +88,10 @@ void Run(Preload* preload) {
     FcInit();
     preload->FontConfigurationRead();
     if (preload->WaitPastStart() == Step::kStop) return;
-    LoadImagePlugins();
+    // The face first: the main thread measures text as soon as the configuration is read, while the
+    // plugins serve pictures drawn after that.
     LoadApplicationFont();
+    LoadImagePlugins();
 }
 
 }  // namespace
