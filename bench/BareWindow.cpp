@@ -1,13 +1,18 @@
 // The baseline of the start-up benchmark: a bare Qt program that opens one empty window and prints
 // "painted" on stdout from its first paint event. With --text the window shows one line of text, the
 // least any window that says something must do (the font configuration and one font are loaded).
+// With --text-early it reads the font configuration on a second thread from the first line of main, as
+// the program does: the fastest a window with text can be here.
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -27,11 +32,16 @@ class Window : public QWidget {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool early = argc > 1 && std::strcmp(argv[1], "--text-early") == 0;
+    const bool text = early || (argc > 1 && std::strcmp(argv[1], "--text") == 0);
+    std::thread configuration;
+    if (early) configuration = std::thread([] { FcInit(); });
     QApplication app(argc, argv);
     Window window;
     window.resize(240, 320);
-    if (argc > 1 && std::strcmp(argv[1], "--text") == 0)
-        (new QVBoxLayout(&window))->addWidget(new QLabel(QStringLiteral("Today")));
+    // fontconfig makes its configuration once, but two threads asking at once would both make it.
+    if (configuration.joinable()) configuration.join();
+    if (text) (new QVBoxLayout(&window))->addWidget(new QLabel(QStringLiteral("Today")));
     window.show();
     return app.exec();
 }

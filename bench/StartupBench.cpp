@@ -63,6 +63,12 @@ void BM_BareQtWindowWithText(benchmark::State& state) {
     StartUntilPainted(state, QStringLiteral(BARE_WINDOW_PROGRAM), {QStringLiteral("--text")});
 }
 
+// The fastest a window with text can be here: the font configuration read on a second thread from the
+// first line of main, as the program does.
+void BM_BareQtWindowWithTextEarly(benchmark::State& state) {
+    StartUntilPainted(state, QStringLiteral(BARE_WINDOW_PROGRAM), {QStringLiteral("--text-early")});
+}
+
 void BM_Termwise(benchmark::State& state) {
     StartUntilPainted(state, DeviceRoot() + QStringLiteral("/Program Files/Termwise/Termwise"));
 }
@@ -70,6 +76,11 @@ void BM_Termwise(benchmark::State& state) {
 // Run with --benchmark_enable_random_interleaving=true so both see the same machine load.
 BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_BareQtWindowWithText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->UseRealTime();
+BENCHMARK(BM_BareQtWindowWithTextEarly)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->Repetitions(5)
@@ -84,7 +95,9 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter(
         {{"Start-up to first paint", "BM_Termwise", "BM_BareQtWindow", 1.5, true},
          {"Bare window with one text", "BM_BareQtWindowWithText", "BM_BareQtWindow", 0, true},
-         {"Start-up / window with text", "BM_Termwise", "BM_BareQtWindowWithText", 0, true}});
+         {"Bare window, text, early fonts", "BM_BareQtWindowWithTextEarly", "BM_BareQtWindow", 0, true},
+         {"Start-up / window with text", "BM_Termwise", "BM_BareQtWindowWithText", 0, true},
+         {"Start-up / text, early fonts", "BM_Termwise", "BM_BareQtWindowWithTextEarly", 0, true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios("Termwise / a bare Qt window, same run:");
     benchmark::Shutdown();
