@@ -2,7 +2,7 @@
 // "painted" on stdout from its first paint event. With --text the window shows one line of text, the
 // least any window that says something must do (the font configuration and one font are loaded).
 // With --text-early it reads the font configuration on a second thread from the first line of main, as
-// the program does: the fastest a window with text can be here.
+// the program does (on two cores that thread competes with Qt's own start, so it is not always faster).
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>

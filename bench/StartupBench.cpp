@@ -63,8 +63,8 @@ void BM_BareQtWindowWithText(benchmark::State& state) {
     StartUntilPainted(state, QStringLiteral(BARE_WINDOW_PROGRAM), {QStringLiteral("--text")});
 }
 
-// The fastest a window with text can be here: the font configuration read on a second thread from the
-// first line of main, as the program does.
+// The same window with text, reading the font configuration on a second thread from the first line of
+// main, as the program does.
 void BM_BareQtWindowWithTextEarly(benchmark::State& state) {
     StartUntilPainted(state, QStringLiteral(BARE_WINDOW_PROGRAM), {QStringLiteral("--text-early")});
 }
