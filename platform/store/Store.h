@@ -36,7 +36,13 @@ bool MountVolume(const std::filesystem::path& path, CEGUID* guid);
 // or rolled back. kNone when it is a volume of this store (also one whose hot journal the next mount
 // rolls back); otherwise kNotFound (no file there), kNotAVolume (an empty file, a folder, another
 // program's file), kCorrupt, kBusy or kIoError, with the detail in *why. Leaves LastError alone.
+// The mount that opens a file next after a passing check does not check it a second time when it is the
+// same file, unchanged since (same file, size and times, same SQLite change counter, no journal beside
+// it); any other mount, and every later one, checks as always.
 Error CheckVolumeFile(const std::filesystem::path& path, std::string* why);
+// How many full checks of a volume file (integrity of every page) this process has run, by
+// CheckVolumeFile and by the mounts.
+std::uint64_t FullChecksRun();
 // Takes back one mount of the volume; the last one closes the file (after the open CWriteScope ends,
 // when one is open). False (kNotMounted) for an identity that is not mounted, and always for the object
 // store, which stays open.

@@ -1,4 +1,8 @@
 // Volume-level operations: mounting, databases, information, enumeration, mount failures.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -180,3 +184,121 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"truncated", [] { return VolumeBytes(true, false); }, "CORRUPT"},
         BadFile{"scribbled", [] { return VolumeBytes(false, true); }, "CORRUPT"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// File times move in clock ticks: a file changed in the current tick is never taken as checked.
+void WaitPastChangeTime(const std::filesystem::path& path) {
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    for (int i = 0; i < 200; ++i) {
+        timespec tick{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &tick);
+        if (tick.tv_sec > info.st_ctim.tv_sec ||
+            (tick.tv_sec == info.st_ctim.tv_sec && tick.tv_nsec > info.st_ctim.tv_nsec))
+            return;
+        usleep(1000);
+    }
+    FAIL() << "the clock did not move past the file's change time";
+}
+
+void CommitElsewhere(const std::filesystem::path& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO meta(key, value) VALUES('probe', 1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Same size, same header: only the pages' bytes and the file's times change.
+void ScribbleInPlace(const std::filesystem::path& path) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    for (std::size_t at = 4096 * 2; at < std::filesystem::file_size(path); at += 97) {
+        out.seekp(static_cast<std::streamoff>(at));
+        out.put(static_cast<char>(0xA5));
+    }
+}
+
+struct AfterCheck {
+    const char* name;
+    void (*between)(const std::filesystem::path& volume);
+    bool checkedAgain;
+    const char* error;  // "" when the mount succeeds
+};
+
+class StoreCheckThenMount : public testing::TestWithParam<AfterCheck> {};
+
+// The mount right after a passing check of the same, unchanged file takes the check's word; anything
+// that happens to the file in between makes it check again, and a damaged file is still refused.
+TEST_P(StoreCheckThenMount, ChecksAgainOnlyWhenTheFileMayHaveChanged) {
+    device::EnsureRoot();
+    const auto path = device::Root() / TestFileName();
+    WriteAll(path, VolumeBytes(false, false));
+    WaitPastChangeTime(path);
+    std::string why;
+    ASSERT_EQ(store::CheckVolumeFile(path, &why), store::Error::kNone) << why;
+    GetParam().between(path);
+
+    const std::uint64_t checksBefore = store::FullChecksRun();
+    CEGUID guid;
+    const bool mounted = store::MountVolume(path, &guid);
+    EXPECT_EQ(store::FullChecksRun() - checksBefore, GetParam().checkedAgain ? 1u : 0u);
+    if (*GetParam().error) {
+        EXPECT_FALSE(mounted);
+        EXPECT_EQ(Err(), GetParam().error) << store::LastErrorMessage();
+    } else {
+        ASSERT_TRUE(mounted) << store::LastErrorMessage();
+        EXPECT_NE(store::FindDatabase(guid, u"A"), 0u);
+        store::UnmountVolume(guid);
+    }
+}
+
+// Damaged at once after its check (on kernels whose file times move in ticks of milliseconds, within
+// the tick the check began in), a file is still checked again and refused.
+TEST(StoreCheckThenMount, AFileChangedInTheTickOfItsCheckIsCheckedAgain) {
+    device::EnsureRoot();
+    const auto path = device::Root() / TestFileName();
+    const std::string bytes = VolumeBytes(false, false);
+    for (int round = 0; round < 5; ++round) {
+        WriteAll(path, bytes);
+        std::string why;
+        ASSERT_EQ(store::CheckVolumeFile(path, &why), store::Error::kNone) << why;
+        ScribbleInPlace(path);
+        CEGUID guid;
+        EXPECT_FALSE(store::MountVolume(path, &guid)) << "round " << round;
+        EXPECT_EQ(Err(), "CORRUPT");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreCheckThenMount,
+    testing::Values(AfterCheck{"unchanged", [](const std::filesystem::path&) {}, false, ""},
+                    AfterCheck{"commit_by_another_connection", CommitElsewhere, true, ""},
+                    AfterCheck{"overwritten_in_place", ScribbleInPlace, true, "CORRUPT"},
+                    AfterCheck{"replaced_by_a_copy",
+                               [](const std::filesystem::path& p) {
+                                   const auto copy = p.string() + ".copy";
+                                   std::filesystem::copy_file(p, copy);
+                                   std::filesystem::rename(copy, p);
+                               },
+                               true, ""},
+                    AfterCheck{"a_journal_beside_it",
+                               [](const std::filesystem::path& p) { WriteAll(p.string() + "-journal", ""); },
+                               true, ""},
+                    AfterCheck{"mounted_once_already",
+                               [](const std::filesystem::path& p) {
+                                   CEGUID first;
+                                   ASSERT_TRUE(store::MountVolume(p, &first));
+                                   store::UnmountVolume(first);
+                               },
+                               true, ""},
+                    AfterCheck{"another_file_opened_first",
+                               [](const std::filesystem::path& p) {
+                                   CEGUID other;
+                                   ASSERT_TRUE(store::MountVolume(p.string() + ".other", &other));
+                                   store::UnmountVolume(other);
+                               },
+                               true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -260,9 +263,75 @@ bool HeaderIsVolume(const std::filesystem::path& path) {
     return id == static_cast<std::uint32_t>(kApplicationId);
 }
 
+std::atomic<std::uint64_t> g_fullChecks{0};
+
+// A file as a full check found it. Any write moves its change time (which no program can set back), and
+// every commit moves the change counter in its SQLite header, so an equal state means the same bytes.
+struct FileState {
+    std::filesystem::path path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::uint32_t changeCounter = 0;
+
+    bool operator==(const FileState&) const = default;
+};
+
+// The state of the file at `path` (made canonical), or nothing when it cannot be read or a journal lies
+// beside it (a commit may be unfinished, and the next open must look at both).
+std::optional<FileState> StateOf(const std::filesystem::path& path) {
+    std::error_code ec;
+    FileState state;
+    state.path = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return std::nullopt;
+    struct stat info {};
+    if (stat(state.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    struct stat journal {};
+    if (stat((state.path.string() + "-journal").c_str(), &journal) == 0) return std::nullopt;
+    const int fd = open(state.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    unsigned char counter[4] = {};
+    const bool read = pread(fd, counter, sizeof counter, 24) == static_cast<ssize_t>(sizeof counter);
+    close(fd);
+    if (!read) return std::nullopt;
+    state.device = info.st_dev;
+    state.inode = info.st_ino;
+    state.size = info.st_size;
+    state.modifiedNs = std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    state.changedNs = std::int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
+    state.changeCounter = (std::uint32_t{counter[0]} << 24) | (std::uint32_t{counter[1]} << 16) |
+                          (std::uint32_t{counter[2]} << 8) | counter[3];
+    return state;
+}
+
+// The last file a CheckVolumeFile passed, as it was then. The program checks its database at start-up
+// and mounts it right after; a full check of a large volume takes as long as the rest of the start, so
+// the mount takes this one's word for the same, unchanged file, once.
+std::mutex g_passedMutex;
+std::optional<FileState> g_passed;
+
+void RememberPassed(const FileState& state) {
+    std::lock_guard lock(g_passedMutex);
+    g_passed = state;
+}
+
+bool TakePassed(const std::filesystem::path& path) {
+    std::optional<FileState> passed;
+    {
+        std::lock_guard lock(g_passedMutex);
+        passed.swap(g_passed);
+    }
+    if (!passed) return false;
+    const std::optional<FileState> now = StateOf(path);
+    return now && *now == *passed;
+}
+
 // Opens the existing file read-only and checks it; nothing in the file changes. kNone when it is a
 // volume, kBusy..kCorrupt otherwise; *needsRecovery when a hot journal of a volume must be rolled back.
 Error CheckReadOnly(const std::filesystem::path& path, bool* needsRecovery, std::string* why) {
+    ++g_fullChecks;
     *needsRecovery = false;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -309,11 +378,27 @@ Error CheckVolumeFile(const std::filesystem::path& path, std::string* why) {
         *why = "an empty file";
     } else {
         bool needsRecovery = false;
+        // File times come from a clock that moves in ticks of some milliseconds, so a write in the tick
+        // of the check could leave them as they were. A file last changed before the tick the check
+        // began in cannot be changed after it without its change time moving.
+        timespec tick{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &tick);
+        const std::int64_t checkBeganNs = std::int64_t{tick.tv_sec} * 1000000000 + tick.tv_nsec;
+        const std::optional<FileState> before = StateOf(path);
         error = CheckReadOnly(path, &needsRecovery, why);
-        if (error == Error::kNone) why->clear();
+        if (error == Error::kNone) {
+            why->clear();
+            // Only a state that held from before the check to after it is the state checked.
+            if (!needsRecovery && before && before->changedNs < checkBeganNs && StateOf(path) == before)
+                RememberPassed(*before);
+        }
     }
     SetError(saved, savedMessage);
     return error;
+}
+
+std::uint64_t FullChecksRun() {
+    return g_fullChecks.load();
 }
 
 std::shared_ptr<Volume> Volume::Open(const std::filesystem::path& path) {
@@ -331,7 +416,9 @@ std::shared_ptr<Volume> Volume::Open(const std::filesystem::path& path) {
     }
     bool fresh = !exists || std::filesystem::file_size(path, ec) == 0;
     bool recovered = false;
-    if (!fresh) {
+    // Taken whether or not it serves this file: only the open right after the check may use it.
+    const bool passedJustNow = TakePassed(path);
+    if (!fresh && !passedJustNow) {
         std::string why;
         Error error = CheckReadOnly(path, &recovered, &why);
         if (error != Error::kNone) {
