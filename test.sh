@@ -19,7 +19,11 @@ termwise_cmake "$build" \
 cmake --build "$build" -j "$termwise_jobs"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# intercept_tls_get_addr=0: LeakSanitizer's own record of the thread-local blocks of libraries loaded
+# later (libjpeg, through Qt's JPEG plugin) goes stale here and its leak check then crashes at exit in
+# about one run in thirty of a program that decoded a JPEG. Without the interception those blocks are
+# found through the thread's own pointers, and leaks are still reported.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$termwise_jobs" --timeout 300
 

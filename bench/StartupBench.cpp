@@ -31,8 +31,10 @@ QString DeviceRoot() {
     return root->path();
 }
 
-// Starts `program` and waits for its "painted" line; kills it afterwards (outside the timing).
-void StartUntilPainted(benchmark::State& state, const QString& program, const QStringList& arguments = {}) {
+// Starts `program` and waits for its line that starts with `line`; kills it afterwards (outside the
+// timing).
+void StartUntilPainted(benchmark::State& state, const QString& program, const QStringList& arguments = {},
+                       const char* line = "painted") {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TERMWISE_ROOT"), DeviceRoot());
@@ -43,7 +45,7 @@ void StartUntilPainted(benchmark::State& state, const QString& program, const QS
         process.start(program, arguments);
         bool painted = false;
         while (!painted && process.waitForReadyRead(20000)) {
-            while (process.canReadLine()) painted = painted || process.readLine().startsWith("painted");
+            while (process.canReadLine()) painted = painted || process.readLine().startsWith(line);
         }
         state.PauseTiming();
         if (!painted) state.SkipWithError("the program did not paint");
@@ -73,6 +75,13 @@ void BM_Termwise(benchmark::State& state) {
     StartUntilPainted(state, DeviceRoot() + QStringLiteral("/Program Files/Termwise/Termwise"));
 }
 
+// For reference: the program's first pixels on screen, the splash, which is shown and painted before the
+// main window's view and command bar are made.
+void BM_TermwiseSplash(benchmark::State& state) {
+    StartUntilPainted(state, DeviceRoot() + QStringLiteral("/Program Files/Termwise/Termwise"), {},
+                      "splash painted");
+}
+
 // Run with --benchmark_enable_random_interleaving=true so both see the same machine load.
 BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_BareQtWindowWithText)
@@ -85,6 +94,7 @@ BENCHMARK(BM_BareQtWindowWithTextEarly)
     ->Iterations(10)
     ->Repetitions(5)
     ->UseRealTime();
+BENCHMARK(BM_TermwiseSplash)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_Termwise)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime();
 
 }  // namespace
@@ -97,7 +107,8 @@ int main(int argc, char** argv) {
          {"Bare window with one text", "BM_BareQtWindowWithText", "BM_BareQtWindow", 0, true},
          {"Bare window, text, early fonts", "BM_BareQtWindowWithTextEarly", "BM_BareQtWindow", 0, true},
          {"Start-up / window with text", "BM_Termwise", "BM_BareQtWindowWithText", 0, true},
-         {"Start-up / text, early fonts", "BM_Termwise", "BM_BareQtWindowWithTextEarly", 0, true}});
+         {"Start-up / text, early fonts", "BM_Termwise", "BM_BareQtWindowWithTextEarly", 0, true},
+         {"Start-up to the splash", "BM_TermwiseSplash", "BM_BareQtWindow", 0, true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios("Termwise / a bare Qt window, same run:");
     benchmark::Shutdown();

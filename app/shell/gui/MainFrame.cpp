@@ -194,10 +194,15 @@ void CMainFrame::focusInEvent(QFocusEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    // The start-up benchmark waits for this line: the first time a part of the main window is painted.
+    // The start-up benchmark waits for these lines: the splash's first paint (the program's first pixels
+    // on screen), and the first time a part of the main window is painted.
     if (event->type() == QEvent::Paint && !m_painted) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
+        if (widget && !m_splashPainted && qobject_cast<CSplashWnd*>(widget)) {
+            m_splashPainted = true;
+            std::fputs("splash painted\n", stdout);
+            std::fflush(stdout);
+        } else if (widget && widget->window() == this) {
             m_painted = true;
             qApp->removeEventFilter(this);
             std::fputs("painted\n", stdout);

@@ -72,7 +72,8 @@ class CMainFrame : public QMainWindow, public ui::ICommandTarget {
     void focusInEvent(QFocusEvent* event) override;
     // Remembers the window's size and position for the next start.
     void closeEvent(QCloseEvent* event) override;
-    // With TERMWISE_REPORT_PAINT set, prints "painted" on stdout at the window's first paint.
+    // With TERMWISE_REPORT_PAINT set, prints "splash painted" on stdout at the splash's first paint and
+    // "painted" at the window's.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -84,4 +85,5 @@ class CMainFrame : public QMainWindow, public ui::ICommandTarget {
     ui::CommandBar* m_commandBar = nullptr;
     QWidget* m_view = nullptr;
     bool m_painted = false;
+    bool m_splashPainted = false;
 };
