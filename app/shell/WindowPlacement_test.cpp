@@ -28,7 +28,9 @@ TEST(WindowScaleTest, HalfStepsThatLeaveRoomOnTheScreen) {
     for (const auto& c : cases) {
         const double scale = ChooseWindowScale(c.availableHeight);
         EXPECT_EQ(scale, c.scale) << c.availableHeight;
-        if (scale > 1.0) EXPECT_LE(kHandheldHeight * scale, c.availableHeight * 0.75) << c.availableHeight;
+        if (scale > 1.0) {
+            EXPECT_LE(kHandheldHeight * scale, c.availableHeight * 0.75) << c.availableHeight;
+        }
     }
 }
 

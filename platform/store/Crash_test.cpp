@@ -108,7 +108,9 @@ TEST(StoreCrash, KilledWriterLosesNoReportedWrite) {
         // Most kills land while the writer writes; every fourth may also hit its mount (and the
         // recovery of the journal the previous kill left).
         DWORD v;
-        if (round % 4 != 0) ASSERT_EQ(read(fds[0], &v, sizeof v), static_cast<ssize_t>(sizeof v));
+        if (round % 4 != 0) {
+            ASSERT_EQ(read(fds[0], &v, sizeof v), static_cast<ssize_t>(sizeof v));
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
         kill(pid, SIGKILL);
         int status = 0;

@@ -296,7 +296,9 @@ TEST_P(StoreModel, StoreAndModelAgreeAfterEveryStep) {
             what = "delete-current";
             CEOID oid = store.GetCurrentOid();
             ASSERT_EQ(model.Current(), oid);
-            if (oid) ASSERT_TRUE(store.DeleteRecordOid(oid) && model.Delete(oid));
+            if (oid) {
+                ASSERT_TRUE(store.DeleteRecordOid(oid) && model.Delete(oid));
+            }
         } else if (op < 98) {
             what = "delete-other";
             auto it = model.Records().begin();

@@ -68,7 +68,7 @@ constexpr const char* kSortIndexLayout = "records_k0:1 records_k1:1 records_k2:0
 
 std::string SlotSelect(int slot) {
     if (slot == kOwnOrderSlot) return "SELECT oid, NULL, props FROM records WHERE db=?1";
-    std::string k = "k" + std::to_string(slot);
+    const std::string k = std::string("k").append(std::to_string(slot));
     return "SELECT oid, " + k + ", props FROM records WHERE db=?1";
 }
 
@@ -82,7 +82,7 @@ Error Check(sqlite3* db, std::string* why);
 }  // namespace
 
 std::string QueryText(Query query, int slot) {
-    std::string k = "k" + std::to_string(slot);
+    const std::string k = std::string("k").append(std::to_string(slot));
     switch (query) {
         case Query::kBegin:
             return "BEGIN IMMEDIATE";

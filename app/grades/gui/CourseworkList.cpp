@@ -74,7 +74,6 @@ void CCourseworkList::DrawProgressBar(QPainter& painter, WORD completed, const Q
 void CCourseworkList::DrawCourseworkRow(QPainter& painter, int index, bool selected, const QRect& rowRect) {
     const MainListItem& item = m_rows[static_cast<std::size_t>(index)].Item;
     FillRow(painter, GetShadeIndex(index), selected, rowRect);
-    const QColor textColor = painter.pen().color();
     const QRect rect = rowRect.adjusted(2, 2, -2, -2);
     const int half = rect.top() + rect.height() / 2;
 

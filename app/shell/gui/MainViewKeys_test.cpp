@@ -174,8 +174,9 @@ TEST_F(MainViewKeysTest, FocusedListShowsWhereTheKeyboardIs) {
     const QRect row = List()->GetRowRect(RowIndex("HW"));
     for (int y = 0; y < focused.height(); ++y)
         for (int x = 0; x < focused.width(); ++x)
-            if (focused.pixel(x, y) != unfocused.pixel(x, y))
+            if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
                 ASSERT_TRUE(row.contains(x, y)) << x << "," << y;
+            }
 }
 
 TEST_F(MainViewKeysTest, DueByTabStartsAtTodayWhileTheStoredDateIsTheDefault) {

@@ -88,8 +88,9 @@ TEST_P(StartMenu, StartsWithMenuBarOfCurrentCourseAndExitsCleanly) {
     EXPECT_EQ(frame->size(), QSize(CMainFrame::kWidth, CMainFrame::kHeight));
     EXPECT_NE(m_app.GetResourceHandle(), nullptr);
     EXPECT_NE(ui::FindCommandAction(frame->GetCommandBar(), c.onlyInThisMenu), nullptr);
-    if (c.onlyInOtherMenu)
+    if (c.onlyInOtherMenu) {
         EXPECT_EQ(ui::FindCommandAction(frame->GetCommandBar()->GetMenuBar(), c.onlyInOtherMenu), nullptr);
+    }
     EXPECT_NE(frame->GetCommandBar()->FindButton(32806), nullptr) << "toolbar 128";
     EXPECT_EQ(frame->GetView()->parentWidget()->parentWidget(), frame);
 

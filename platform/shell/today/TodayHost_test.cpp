@@ -49,7 +49,9 @@ class TodayHostTest : public CreatedVolumeTest, public WithQtApp {
                          std::initializer_list<Value> values) {
         registry::Key key;
         ASSERT_TRUE(registry::CreateKey(registry::Hive::kLocalMachine, CString(kItems) + u'\\' + name, &key));
-        if (!library.empty()) ASSERT_TRUE(registry::WriteString(key, u"DLL", CString(library)));
+        if (!library.empty()) {
+            ASSERT_TRUE(registry::WriteString(key, u"DLL", CString(library)));
+        }
         for (const Value& v : values) ASSERT_TRUE(registry::WriteNumber(key, v.name, v.number));
     }
     void AddDue(int count) {
