@@ -37,8 +37,8 @@ bool MountVolume(const std::filesystem::path& path, CEGUID* guid);
 // rolls back); otherwise kNotFound (no file there), kNotAVolume (an empty file, a folder, another
 // program's file), kCorrupt, kBusy or kIoError, with the detail in *why. Leaves LastError alone.
 // The mount that opens a file next after a passing check does not check it a second time when it is the
-// same file, unchanged since (same file, size and times, same SQLite change counter, no journal beside
-// it); any other mount, and every later one, checks as always.
+// same file, unchanged since (same file, size and times, no journal beside it, and last changed before
+// the check began); any other mount, and every later one, checks as always.
 Error CheckVolumeFile(const std::filesystem::path& path, std::string* why);
 // How many full checks of a volume file (integrity of every page) this process has run, by
 // CheckVolumeFile and by the mounts.

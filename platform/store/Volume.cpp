@@ -265,8 +265,7 @@ bool HeaderIsVolume(const std::filesystem::path& path) {
 
 std::atomic<std::uint64_t> g_fullChecks{0};
 
-// A file as a full check found it. Any write moves its change time (which no program can set back), and
-// every commit moves the change counter in its SQLite header, so an equal state means the same bytes.
+// A file as a full check found it. Any write moves its change time, which no program can set back.
 struct FileState {
     std::filesystem::path path;
     dev_t device = 0;
@@ -274,13 +273,13 @@ struct FileState {
     off_t size = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
-    std::uint32_t changeCounter = 0;
 
     bool operator==(const FileState&) const = default;
 };
 
-// The state of the file at `path` (made canonical), or nothing when it cannot be read or a journal lies
-// beside it (a commit may be unfinished, and the next open must look at both).
+// The state of the file at `path` (made canonical), or nothing when it cannot be looked at or a journal
+// lies beside it (a commit may be unfinished, and the next open must look at both). Only looked at, never
+// opened: closing a descriptor of the file would release the locks SQLite holds on it in this process.
 std::optional<FileState> StateOf(const std::filesystem::path& path) {
     std::error_code ec;
     FileState state;
@@ -290,19 +289,11 @@ std::optional<FileState> StateOf(const std::filesystem::path& path) {
     if (stat(state.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     struct stat journal {};
     if (stat((state.path.string() + "-journal").c_str(), &journal) == 0) return std::nullopt;
-    const int fd = open(state.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    unsigned char counter[4] = {};
-    const bool read = pread(fd, counter, sizeof counter, 24) == static_cast<ssize_t>(sizeof counter);
-    close(fd);
-    if (!read) return std::nullopt;
     state.device = info.st_dev;
     state.inode = info.st_ino;
     state.size = info.st_size;
     state.modifiedNs = std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
     state.changedNs = std::int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
-    state.changeCounter = (std::uint32_t{counter[0]} << 24) | (std::uint32_t{counter[1]} << 16) |
-                          (std::uint32_t{counter[2]} << 8) | counter[3];
     return state;
 }
 
@@ -380,7 +371,7 @@ Error CheckVolumeFile(const std::filesystem::path& path, std::string* why) {
         bool needsRecovery = false;
         // File times come from a clock that moves in ticks of some milliseconds, so a write in the tick
         // of the check could leave them as they were. A file last changed before the tick the check
-        // began in cannot be changed after it without its change time moving.
+        // began in cannot be changed after it without its change time moving (a commit included).
         timespec tick{};
         clock_gettime(CLOCK_REALTIME_COARSE, &tick);
         const std::int64_t checkBeganNs = std::int64_t{tick.tv_sec} * 1000000000 + tick.tv_nsec;
