@@ -43,12 +43,20 @@ bool Named(const CCeDBProp& p, WORD count, const CCeDBProp* descriptors) {
     return false;
 }
 
+// Stores the database's last-modified time. The time has a resolution of a second, so a write within the
+// second this connection last stored it would store the same value: skipped while no one else has
+// written since. A rolled-back write forgets what it stored.
 bool Touch(Volume& volume, CEOID database) {
+    const double now = NowAsDate();
+    if (volume.Touched(database, now)) return true;
+    const ReadToken token = volume.CatalogToken();
     StmtUse touch(volume.Get(Query::kDbTouch));
     if (!touch) return false;
     sqlite3_bind_int64(touch.get(), 1, database);
-    sqlite3_bind_double(touch.get(), 2, NowAsDate());
-    return volume.Run(touch.get());
+    sqlite3_bind_double(touch.get(), 2, now);
+    if (!volume.Run(touch.get())) return false;
+    volume.RememberTouch(database, token, now);
+    return true;
 }
 
 }  // namespace

@@ -302,3 +302,62 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A write stores its database's last-modified time; one within the second this connection last stored it
+// may skip storing the same value again, but never after anything else has written or a write was rolled
+// back. Each case sets the stored time to a day long past, by another connection or inside a scope that
+// is then abandoned, and the next write must store the current time again.
+struct BetweenWrites {
+    const char* name;
+    void (*apply)(const std::filesystem::path& file, CEOID database, TestDb& table);
+};
+
+void SetModifiedElsewhere(const std::filesystem::path& file, CEOID database, TestDb&) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const std::string sql = "UPDATE dbs SET modified=1.0 WHERE oid=" + std::to_string(database);
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+}
+
+void WriteThenAbandon(const std::filesystem::path& file, CEOID database, TestDb& table) {
+    SetModifiedElsewhere(file, database, table);
+    store::CWriteScope scope;
+    ASSERT_NE(table.AddRecord(Rec({ULong(1, 9)})), 0u);  // stores the time, then rolled back
+    scope.Abandon();
+}
+
+class StoreModifiedTime : public testing::TestWithParam<BetweenWrites> {};
+
+TEST_P(StoreModifiedTime, IsStoredAgainAfterAnyOtherChange) {
+    MountedVolume v;
+    ASSERT_TRUE(v.ok()) << Err();
+    const CEOID database = store::CreateDatabase(v.guid(), u"T", 1, 0, nullptr);
+    TestDb table;
+    ASSERT_TRUE(table.OpenIn(v.guid(), database, nullptr));
+    const CEOID first = table.AddRecord(Rec({ULong(1, 1)}));
+    ASSERT_NE(first, 0u);
+    store::DatabaseInfo info;
+    ASSERT_TRUE(store::GetDatabaseInfo(v.guid(), database, &info));
+    const double stored = info.lastModified;
+    EXPECT_GT(stored, 46000.0);  // a date of this century, in automation days
+
+    GetParam().apply(v.path(), database, table);
+    ASSERT_TRUE(store::GetDatabaseInfo(v.guid(), database, &info));
+    EXPECT_EQ(info.lastModified, 1.0);
+    ASSERT_TRUE(table.SeekToOid(first));
+    ASSERT_TRUE(table.WriteCurrent(Rec({ULong(1, 2)})));
+    ASSERT_TRUE(store::GetDatabaseInfo(v.guid(), database, &info));
+    EXPECT_GE(info.lastModified, stored);
+
+    // Unchanged since, another write in the same second stores nothing new, and the time stays.
+    ASSERT_NE(table.AddRecord(Rec({ULong(1, 3)})), 0u);
+    store::DatabaseInfo after;
+    ASSERT_TRUE(store::GetDatabaseInfo(v.guid(), database, &after));
+    EXPECT_GE(after.lastModified, info.lastModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StoreModifiedTime,
+                         testing::Values(BetweenWrites{"another_connection_writes", SetModifiedElsewhere},
+                                         BetweenWrites{"a_write_is_rolled_back", WriteThenAbandon}),
+                         [](const testing::TestParamInfo<BetweenWrites>& info) { return info.param.name; });

@@ -754,6 +754,7 @@ void Volume::CarryCatalogOver() {
     };
     for (auto& [database, cached] : m_sortCache) carry(cached.token);
     for (auto& [name, cached] : m_nameCache) carry(cached.first);
+    for (auto& [database, cached] : m_touchCache) carry(cached.first);
 }
 
 bool Volume::CachedSortOrders(CEOID database, std::vector<CCeDBProp>* sorts) {
@@ -776,6 +777,16 @@ CEOID Volume::CachedName(const std::u16string& name) {
 void Volume::RememberName(const std::u16string& name, const ReadToken& token, CEOID database) {
     if (m_nameCache.size() > 64) m_nameCache.clear();
     m_nameCache[name] = {token, database};
+}
+
+bool Volume::Touched(CEOID database, double modified) {
+    auto it = m_touchCache.find(database);
+    return it != m_touchCache.end() && it->second.second == modified && CatalogStillValid(it->second.first);
+}
+
+void Volume::RememberTouch(CEOID database, const ReadToken& token, double modified) {
+    if (m_touchCache.size() > 64) m_touchCache.clear();
+    m_touchCache[database] = {token, modified};
 }
 
 void Volume::RememberRow(CEOID database, CEOID oid, const std::string& props, const ReadToken& token) {

@@ -117,6 +117,11 @@ class Volume : public std::enable_shared_from_this<Volume> {
     CEOID CachedName(const std::u16string& name);
     void RememberName(const std::u16string& name, const ReadToken& token, CEOID database);
 
+    // The last-modified time this connection last stored for a database, served while nothing changed:
+    // records written within the same second need not store the same time again.
+    bool Touched(CEOID database, double modified);
+    void RememberTouch(CEOID database, const ReadToken& token, double modified);
+
     // The record a cursor of this volume stood on when it was closed, so that seeking to it again
     // (moving to a record from another sort order) needs no query while nothing changed.
     void RememberRow(CEOID database, CEOID oid, const std::string& props, const ReadToken& token);
@@ -187,6 +192,7 @@ class Volume : public std::enable_shared_from_this<Volume> {
     };
     std::map<CEOID, CachedSorts> m_sortCache;
     std::map<std::u16string, std::pair<ReadToken, CEOID>> m_nameCache;
+    std::map<CEOID, std::pair<ReadToken, double>> m_touchCache;
     struct RecentRow {
         CEOID database = 0, oid = 0;
         std::string props;
