@@ -175,13 +175,11 @@ constexpr const char* kNoCacheFolder = R"(<?xml version="1.0"?>
 )";
 
 INSTANTIATE_TEST_SUITE_P(Configurations, StartupFontConfigurationTest,
-                         testing::Values(ConfigurationCase{"the desktop's", nullptr, nullptr},
-                                         ConfigurationCase{"a user's file", kUserAlias, "DejaVu Serif"},
-                                         ConfigurationCase{"no cache folder", kNoCacheFolder, nullptr}),
+                         testing::Values(ConfigurationCase{"desktop", nullptr, nullptr},
+                                         ConfigurationCase{"user_file", kUserAlias, "DejaVu Serif"},
+                                         ConfigurationCase{"no_cache_folder", kNoCacheFolder, nullptr}),
                          [](const testing::TestParamInfo<ConfigurationCase>& info) {
-                             return std::string(
-                                 info.param.file ? (info.param.expectedFamily ? "UserFile" : "NoCacheFolder")
-                                                 : "Desktop");
+                             return info.param.name;
                          });
 
 }  // namespace
