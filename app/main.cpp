@@ -18,10 +18,12 @@
 #include "shell/gui/WindowScale.h"
 
 int main(int argc, char** argv) {
+    // The handheld's screen, enlarged to suit this one: Qt reads the scale as the application is made.
+    // Before the preload: where the scale is not known yet, a Qt application made and dropped here to
+    // ask the screen takes fontconfig's configuration down with it as it goes.
+    ApplyWindowScale(argc, argv);
     // Runs beside everything up to the first text on screen.
     ui::StartPreload();
-    // The handheld's screen, enlarged to suit this one: Qt reads the scale as the application is made.
-    ApplyWindowScale(argc, argv);
     // The database check reads the registry and the database file, nothing of Qt's: it runs while Qt
     // starts (here, or at once below when no thread can be had).
     CString problem;

@@ -8,8 +8,10 @@
 
 namespace ui {
 
-// Starts the worker; before the QApplication is made. Without a thread the program simply does the
-// loading itself when it first needs it. Without an ApplicationPreload the worker only reads the font
+// Starts the worker; before the QApplication is made, and after any Qt application object made and
+// dropped before it (Qt's font database takes fontconfig's configuration down as it goes, and must not
+// meet the worker making it). Without a thread the program simply does the loading itself when it
+// first needs it. Without an ApplicationPreload the worker only reads the font
 // configuration, and is joined as the process ends.
 void StartPreload();
 
