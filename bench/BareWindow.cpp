@@ -1,8 +1,8 @@
 // The baseline of the start-up benchmark: a bare Qt program that opens one empty window and prints
 // "painted" on stdout from its first paint event. With --text the window shows one line of text, the
 // least any window that says something must do (the font configuration and one font are loaded).
-// With --text-early it reads the font configuration on a second thread from the first line of main, as
-// the program does (on two cores that thread competes with Qt's own start, so it is not always faster).
+// With --text-early it has fontconfig make its configuration (FcInit) on a second thread from the first
+// line of main (on two cores that thread competes with Qt's own start, so it is not always faster).
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>

@@ -11,8 +11,8 @@ namespace ui {
 // Starts the worker; before the QApplication is made, and after any Qt application object made and
 // dropped before it (Qt's font database takes fontconfig's configuration down as it goes, and must not
 // meet the worker making it). Without a thread the program simply does the loading itself when it
-// first needs it. Without an ApplicationPreload the worker only reads the font
-// configuration, and is joined as the process ends.
+// first needs it. Without an ApplicationPreload the worker only reads the font configuration, and is
+// joined as the process ends.
 void StartPreload();
 
 // Made right after the QApplication: installs the handheld faces' substitutes (here, so that the
